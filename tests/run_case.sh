@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Runs a built program the way a user meets it, in the situation that $1
+# names, and compares its standard output byte for byte, its standard error
+# and its exit status with what that situation must give.
+#
+# Set by CTest:
+#   CELDEMO_BIN_DIR     where the built programs are
+#   CELDEMO_EXE_SUFFIX  ".exe" for the Windows build, else empty
+#   CELDEMO_EMULATOR    what runs a program of the target (Wine), else empty
+#   CELDEMO_LINE_END    "crlf" where the console stream ends lines so, else "lf"
+#   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
+#   CELDEMO_PROBE       the source of the link-check probe, for its line
+set -u
+
+situation=$1
+read -r -a emulator <<<"${CELDEMO_EMULATOR-}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# run PROGRAM [ARGUMENT...]: the caller sets the redirections; sets $status.
+run() {
+    timeout 30 "${emulator[@]}" "$CELDEMO_BIN_DIR/$1${CELDEMO_EXE_SUFFIX-}" "${@:2}"
+    status=$?
+}
+
+# expected NAME: writes the text on standard input to $work/NAME, with the
+# line ends of the target's console stream.
+expected() {
+    if [ "${CELDEMO_LINE_END-lf}" = crlf ]; then
+        sed 's/$/\r/' >"$work/$1"
+    else
+        cat >"$work/$1"
+    fi
+}
+
+expect_status() {
+    if [ "$status" -ne "$1" ]; then
+        echo "exit status $status, expected $1"
+        failures=$((failures + 1))
+    fi
+}
+
+# expect_same WHAT EXPECTED ACTUAL
+expect_same() {
+    if ! cmp -s "$2" "$3"; then
+        echo "$1 is not as expected (expected, then actual):"
+        od -c "$2" | tail -n 8
+        echo ---
+        od -c "$3" | tail -n 8
+        failures=$((failures + 1))
+    fi
+}
+
+# A normal run: the whole transcript, nothing on standard error, status 0.
+expect_normal_run() {
+    expected transcript <"$CELDEMO_TRANSCRIPT"
+    : | expected empty
+    expect_status 0
+    expect_same "standard output" "$work/transcript" "$work/out"
+    expect_same "standard error" "$work/empty" "$work/err"
+}
+
+# expect_report LINE: exit status 1 and the one-line report on standard
+# error, after the line feed that starts every report.
+expect_report() {
+    printf '\nraised %s\n' "$1" | expected report
+    expect_status 1
+    expect_same "standard error" "$work/report" "$work/err"
+}
+
+# expect_write_failure REASON: standard output refused the first write.
+expect_write_failure() {
+    expect_report "DEVICE_ERROR : write to standard output failed: $1"
+}
+
+# expect_output_before_failure: standard output holds what was written
+# before the failure, as given on standard input.
+expect_output_before_failure() {
+    expected output
+    expect_same "standard output" "$work/output" "$work/out"
+}
+
+out=$work/out
+err=$work/err
+
+case $situation in
+transcript)
+    run celdemo >"$out" 2>"$err"
+    expect_normal_run
+    ;;
+arguments)
+    run celdemo --help -v "two words" '' 42 >"$out" 2>"$err"
+    expect_normal_run
+    ;;
+input_never_delivers)
+    # Held open for reading and writing, so a read would wait forever.
+    mkfifo "$work/input"
+    exec 3<>"$work/input"
+    run celdemo <&3 >"$out" 2>"$err"
+    exec 3>&-
+    expect_normal_run
+    ;;
+input_closed)
+    run celdemo <&- >"$out" 2>"$err"
+    expect_normal_run
+    ;;
+full_device)
+    run celdemo >/dev/full 2>"$err"
+    expect_write_failure "No space left on device"
+    ;;
+reader_gone)
+    # A pipe whose only reader closed before the program starts: opened for
+    # reading and writing to get the write end without waiting, then the
+    # reading side is closed.
+    mkfifo "$work/pipe"
+    exec 3<>"$work/pipe" 4>"$work/pipe" 3<&-
+    run celdemo >&4 2>"$err" 4>&-
+    exec 4>&-
+    expect_write_failure "Broken pipe"
+    ;;
+output_closed)
+    run celdemo >&- 2>"$err"
+    expect_write_failure "Bad file descriptor"
+    ;;
+output_read_only)
+    run celdemo 1<"$CELDEMO_TRANSCRIPT" 2>"$err"
+    expect_write_failure "Bad file descriptor"
+    ;;
+error_stream_full)
+    run celdemo >/dev/full 2>/dev/full
+    expect_status 1
+    ;;
+error_stream_closed)
+    run celdemo >&- 2>&-
+    expect_status 1
+    ;;
+refused_first_cell | refused_second_cell)
+    [ "$situation" = refused_first_cell ] && n=1 || n=2
+    run "celdemo_refuse_$n" >"$out" 2>"$err"
+    expect_report "STORAGE_ERROR : heap exhausted"
+    head -n 1 "$CELDEMO_TRANSCRIPT" | expect_output_before_failure
+    ;;
+refused_third_cell)
+    # Refused in the middle of a line: that line is ended first.
+    run celdemo_refuse_3 >"$out" 2>"$err"
+    expect_report "STORAGE_ERROR : heap exhausted"
+    { head -n 7 "$CELDEMO_TRANSCRIPT"; printf 'Creating a new cell with value: \n'; } |
+        expect_output_before_failure
+    ;;
+failed_link_check)
+    line=$(grep -n 'the failing check' "$CELDEMO_PROBE" | cut -d: -f1)
+    run check_probe >"$out" 2>"$err"
+    expect_report "CONSTRAINT_ERROR : check_probe.cpp:$line access check failed"
+    printf 'before the check\n' | expect_output_before_failure
+    ;;
+*)
+    echo "no such situation: $situation"
+    exit 2
+    ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+    echo "$situation: $failures check(s) failed"
+    exit 1
+fi
+echo "$situation: as expected"
