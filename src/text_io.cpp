@@ -7,10 +7,25 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 bool line_open = false;
+
+// The errno value of the write that just failed.
+int write_error() noexcept
+{
+#ifdef _WIN32
+    // The Windows C runtime reports a pipe whose reader has gone as EINVAL;
+    // the system's own error code (ERROR_BROKEN_PIPE, ERROR_NO_DATA or
+    // ERROR_PIPE_NOT_CONNECTED) tells what happened.
+    if (errno == EINVAL && (_doserrno == 109 || _doserrno == 232 || _doserrno == 233)) {
+        return EPIPE;
+    }
+#endif
+    return errno;
+}
 
 } // namespace
 
@@ -49,7 +64,7 @@ void put_bytes(std::string_view text)
         if (text.empty()) {
             break;
         }
-        int const reason = errno;
+        int const reason = write_error();
         if (reason != EINTR) {
             raise_device_error("write to standard output failed", reason);
         }
