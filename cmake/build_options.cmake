@@ -1,6 +1,7 @@
-# Compiler and linker settings shared by the program, its test builds and
-# the benchmark's floor, so that all of them are built alike.
+# Compiler and linker settings, in one place so that the program, its test
+# builds and the benchmark's floor are all built alike.
 
+# Everything compiled here.
 add_library(celdemo_options INTERFACE)
 
 target_compile_options(celdemo_options INTERFACE
@@ -11,16 +12,24 @@ if(CELDEMO_SANITIZE)
   target_compile_options(celdemo_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(celdemo_options INTERFACE -fsanitize=address,undefined)
-elseif(WIN32)
-  # No libstdc++, libgcc or winpthread DLL beside the .exe: it imports only
-  # Windows' own DLLs.
-  target_link_options(celdemo_options INTERFACE -static)
-elseif(CELDEMO_HARDEN)
-  # Hardened as Debian builds its packages, and linked static-pie: no shared
-  # runtime to find and relocate at start-up.
+elseif(CELDEMO_HARDEN AND NOT WIN32)
+  # Hardened as Debian builds its packages.
   target_compile_options(celdemo_options INTERFACE
     -fPIE -fstack-protector-strong
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
-  target_link_options(celdemo_options INTERFACE
+endif()
+
+# How every program that a user or a test runs is linked: the program, its
+# test builds and the benchmark's floor.
+add_library(celdemo_executable INTERFACE)
+
+if(WIN32)
+  # No libstdc++, libgcc or winpthread DLL beside the .exe: it imports only
+  # Windows' own DLLs.
+  target_link_options(celdemo_executable INTERFACE -static)
+elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
+  # static-pie: one file, no shared runtime to find and relocate at start;
+  # full RELRO and a non-executable stack.
+  target_link_options(celdemo_executable INTERFACE
     -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()
