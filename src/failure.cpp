@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace {
 
-// A report is one line, built whole so that it goes out in one write. It is
-// short (a file name and a line, or a system's reason); a longer one is cut
-// rather than dropped, and still ends its line.
+// A report is one line, built whole so that it goes out in one write, in a
+// fixed buffer because the heap may be what failed. It is short (a file
+// name and a line, or a system's reason); a longer one is cut rather than
+// dropped, and still ends its line.
 class report_text {
 public:
     void append(std::string_view text) noexcept
@@ -26,8 +28,8 @@ public:
 
     void append(int number) noexcept
     {
-        std::array<char, 12> digits{};
-        auto const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+        std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
+        auto* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
         append({digits.data(), static_cast<std::size_t>(end - digits.data())});
     }
 
@@ -38,7 +40,8 @@ public:
     }
 
 private:
-    std::array<char, 512> buffer_{};
+    static constexpr std::size_t capacity = 512;
+    std::array<char, capacity> buffer_{};
     std::size_t size_ = 0;
 };
 

@@ -35,7 +35,7 @@ value_field_text value_field(std::int32_t value) noexcept
     field.fill(' ');
     value_field_text digits{};
     // Cannot fail: the buffer holds every 32-bit value.
-    auto const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+    auto* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
     std::copy_backward(digits.begin(), end, field.end());
     return field;
 }
