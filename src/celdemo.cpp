@@ -17,9 +17,8 @@ void celdemo()
 
     // Each cell is a real request to the heap: operator new is called
     // directly because a new-expression whose cell never escapes may be
-    // optimised away. A refused request does not return here; the
-    // process's new-handler reports it. The cells are never released: they
-    // live until the process ends.
+    // optimised away. A refused request does not return here (heap.cpp).
+    // The cells are never released: they live until the process ends.
     auto const create_cell = [] { return ::new (::operator new(sizeof(cell))) cell; };
 
     cell_link head = nullptr;

@@ -19,21 +19,21 @@ namespace {
 // dropped, and still ends its line.
 class report_text {
 public:
-    void append(std::string_view text) noexcept
+    void append(std::string_view text)
     {
         std::size_t const size = std::min(text.size(), buffer_.size() - 1 - size_);
         text.copy(buffer_.data() + size_, size);
         size_ += size;
     }
 
-    void append(int number) noexcept
+    void append(int number)
     {
         std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
         auto* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
         append({digits.data(), static_cast<std::size_t>(end - digits.data())});
     }
 
-    [[nodiscard]] std::string_view line() noexcept
+    [[nodiscard]] std::string_view line()
     {
         buffer_[size_] = '\n';
         return {buffer_.data(), size_ + 1};
@@ -65,7 +65,7 @@ report_text report_start(std::string_view name)
 // A report that stops the run in the middle of a line ends that line
 // first, so the report starts on a line of its own. If even that write
 // fails, the report is still made.
-void end_open_line() noexcept
+void end_open_line()
 {
     if (output_line_open()) {
         std::fwrite("\n", 1, 1, stdout);

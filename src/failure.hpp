@@ -9,7 +9,7 @@
 
 [[noreturn]] void raise_access_error(std::string_view file, int line);
 
-// Also the process's new-handler: a refused allocation ends up here.
+// The heap refused a cell.
 [[noreturn]] void raise_storage_error();
 
 // `reason` is the errno value of the failed write.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 // Eleven characters hold the longest 32-bit value, -2147483648.
@@ -34,9 +35,7 @@ template <std::size_t size>
 void put_line(const char (&text)[size])
 {
     std::array<char, size> line{};
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-        line[i] = text[i];
-    }
+    std::char_traits<char>::copy(line.data(), std::data(text), size - 1);
     line.back() = '\n';
     put_bytes({line.data(), line.size()});
 }

@@ -1,37 +1,30 @@
-// Test builds only: an allocator that refuses one chosen allocation, as an
-// exhausted heap would, and serves all others from malloc. The program
-// allocates nothing but its cells, so the nth allocation is the nth cell.
+// Test builds only: the program's allocator, except that it refuses one
+// chosen request as an exhausted heap would. The program allocates nothing
+// but its cells, so the nth request is the nth cell.
+
+#include "failure.hpp"
 
 #include <cstdlib>
 #include <new>
 
 #ifndef REFUSED_ALLOCATION
-#error "REFUSED_ALLOCATION names the allocation to refuse, counting from 1"
+#error "REFUSED_ALLOCATION names the request to refuse, counting from 1"
 #endif
 
 namespace {
 
-int allocations = 0;
+int requests = 0;
 
 } // namespace
 
-// Behaves as the standard allocator does when the heap is exhausted: calls
-// the new-handler, and throws only when there is none.
 void* operator new(std::size_t size)
 {
-    bool const refused = ++allocations == REFUSED_ALLOCATION;
-    for (;;) {
-        if (!refused) {
-            if (void* const storage = std::malloc(size == 0 ? 1 : size)) {
-                return storage;
-            }
+    if (++requests != REFUSED_ALLOCATION) {
+        if (void* const storage = std::malloc(size == 0 ? 1 : size)) {
+            return storage;
         }
-        std::new_handler const handler = std::get_new_handler();
-        if (handler == nullptr) {
-            throw std::bad_alloc();
-        }
-        handler();
     }
+    raise_storage_error();
 }
 
 void operator delete(void* storage) noexcept { std::free(storage); }
