@@ -75,9 +75,8 @@ expect_write_failure() {
 }
 
 # expect_output_before_failure: standard output holds what was written
-# before the failure, as given on standard input.
+# before the failure, as `expected output` wrote it.
 expect_output_before_failure() {
-    expected output
     expect_same "standard output" "$work/output" "$work/out"
 }
 
@@ -139,20 +138,22 @@ refused_first_cell | refused_second_cell)
     [ "$situation" = refused_first_cell ] && n=1 || n=2
     run "celdemo_refuse_$n" >"$out" 2>"$err"
     expect_report "STORAGE_ERROR : heap exhausted"
-    head -n 1 "$CELDEMO_TRANSCRIPT" | expect_output_before_failure
+    head -n 1 "$CELDEMO_TRANSCRIPT" | expected output
+    expect_output_before_failure
     ;;
 refused_third_cell)
     # Refused in the middle of a line: that line is ended first.
     run celdemo_refuse_3 >"$out" 2>"$err"
     expect_report "STORAGE_ERROR : heap exhausted"
-    { head -n 7 "$CELDEMO_TRANSCRIPT"; printf 'Creating a new cell with value: \n'; } |
-        expect_output_before_failure
+    { head -n 7 "$CELDEMO_TRANSCRIPT"; printf 'Creating a new cell with value: \n'; } | expected output
+    expect_output_before_failure
     ;;
 failed_link_check)
     line=$(grep -n 'the failing check' "$CELDEMO_PROBE" | cut -d: -f1)
     run check_probe >"$out" 2>"$err"
     expect_report "CONSTRAINT_ERROR : check_probe.cpp:$line access check failed"
-    printf 'before the check\n' | expect_output_before_failure
+    printf 'before the check\n' | expected output
+    expect_output_before_failure
     ;;
 *)
     echo "no such situation: $situation"
