@@ -41,17 +41,17 @@ writes() {
 }
 
 verdict=0
-printf '%-24s %10s %10s %8s\n' "" celdemo floor ratio
+printf '%-24s %10s %10s %9s\n' "" celdemo floor ratio
 for measure in instructions peak_kib writes; do
     program=$("$measure" "${programs[0]}")
     floor=$("$measure" "${programs[1]}")
-    ratio=$(awk -v a="$program" -v b="$floor" 'BEGIN { printf "%.2f", a / b }')
+    ratio=$(awk -v a="$program" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')
     case $measure in
     instructions) label="instructions" ;;
     peak_kib) label="peak resident (KiB)" ;;
     writes) label="writes to stdout" ;;
     esac
-    printf '%-24s %10s %10s %7sx\n' "$label" "$program" "$floor" "$ratio"
+    printf '%-24s %10s %10s %8sx\n' "$label" "$program" "$floor" "$ratio"
     if awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r > t) }'; then
         verdict=1
     fi

@@ -44,10 +44,14 @@ void start_output() noexcept
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // A reader that has gone, or a file grown to its size limit, must get a
+    // report and exit status 1, not a silent death by signal: the write
+    // then fails with EPIPE or EFBIG instead.
 #ifdef SIGPIPE
-    // A reader that has gone must get a report and exit status 1, not a
-    // silent death by signal: the write then fails with EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

@@ -118,6 +118,13 @@ reader_gone)
     exec 4>&-
     expect_write_failure "Broken pipe"
     ;;
+file_size_limit)
+    # A file that may not grow at all: the first write goes past the limit.
+    # Standard error goes through a pipe, which the limit does not touch.
+    (ulimit -f 0 && run celdemo 2>&1 >"$out"; exit "$status") | cat >"$err"
+    status=${PIPESTATUS[0]}
+    expect_write_failure "File too large"
+    ;;
 output_closed)
     run celdemo >&- 2>"$err"
     expect_write_failure "Bad file descriptor"
