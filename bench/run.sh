@@ -52,7 +52,8 @@ for measure in instructions peak_kib writes; do
     writes) label="writes to stdout" ;;
     esac
     printf '%-24s %10s %10s %8sx\n' "$label" "$program" "$floor" "$ratio"
-    if awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r > t) }'; then
+    # Judged on the exact quotient, not the rounded one printed.
+    if awk -v a="$program" -v b="$floor" -v t="$target" 'BEGIN { exit !(a / b > t) }'; then
         verdict=1
     fi
 done
