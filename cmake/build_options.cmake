@@ -21,15 +21,15 @@ endif()
 
 # How every program that a user or a test runs is linked: the program, its
 # test builds and the benchmark's floor.
-add_library(celdemo_executable INTERFACE)
+add_library(celdemo_link_options INTERFACE)
 
 if(WIN32)
   # No libstdc++, libgcc or winpthread DLL beside the .exe: it imports only
   # Windows' own DLLs.
-  target_link_options(celdemo_executable INTERFACE -static)
+  target_link_options(celdemo_link_options INTERFACE -static)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
   # static-pie: one file, no shared runtime to find and relocate at start;
   # full RELRO and a non-executable stack.
-  target_link_options(celdemo_executable INTERFACE
+  target_link_options(celdemo_link_options INTERFACE
     -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()

@@ -1,7 +1,10 @@
+// The demonstration itself: the cell record, the three links and the steps
+// that create, link and print the list, narrated line by line.
+
 #include "celdemo.hpp"
 
-#include "failure.hpp"
-#include "text_io.hpp"
+#include "link_check.hpp"
+#include "output.hpp"
 
 #include <cstdint>
 #include <new>

@@ -1,3 +1,4 @@
+// The demonstration run, the program's whole logic.
 #pragma once
 
 // Builds a three-cell singly linked list and narrates every step on standard

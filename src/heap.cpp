@@ -4,7 +4,7 @@
 // also keeps its exception machinery out of the executable, which is most
 // of what a start would cost beyond the C library's own (bench/run.sh).
 
-#include "failure.hpp"
+#include "output.hpp"
 
 #include <cstdlib>
 #include <new>

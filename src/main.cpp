@@ -3,7 +3,7 @@
 // never read.
 
 #include "celdemo.hpp"
-#include "text_io.hpp"
+#include "output.hpp"
 
 int main()
 {

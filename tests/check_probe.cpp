@@ -1,8 +1,8 @@
 // Test build only: a link check that fails in the middle of a line of
 // standard output, to show the report it makes end to end.
 
-#include "failure.hpp"
-#include "text_io.hpp"
+#include "link_check.hpp"
+#include "output.hpp"
 
 int main()
 {

@@ -2,7 +2,7 @@
 // chosen request as an exhausted heap would. The program allocates nothing
 // but its cells, so the nth request is the nth cell.
 
-#include "failure.hpp"
+#include "output.hpp"
 
 #include <cstdlib>
 #include <new>

@@ -141,18 +141,19 @@ error_stream_closed)
     run celdemo >&- 2>&-
     expect_status 1
     ;;
-refused_first_cell | refused_second_cell)
-    [ "$situation" = refused_first_cell ] && n=1 || n=2
+refused_cell_[1-3])
+    # celdemo_refuse_N: the heap refuses the Nth cell. The first two are
+    # made right after the first line; the third in the middle of line 8,
+    # which is ended before the report.
+    n=${situation#refused_cell_}
     run "celdemo_refuse_$n" >"$out" 2>"$err"
     expect_report "STORAGE_ERROR : heap exhausted"
-    head -n 1 "$CELDEMO_TRANSCRIPT" | expected output
-    expect_output_before_failure
-    ;;
-refused_third_cell)
-    # Refused in the middle of a line: that line is ended first.
-    run celdemo_refuse_3 >"$out" 2>"$err"
-    expect_report "STORAGE_ERROR : heap exhausted"
-    { head -n 7 "$CELDEMO_TRANSCRIPT"; printf 'Creating a new cell with value: \n'; } | expected output
+    if [ "$n" -lt 3 ]; then
+        head -n 1 "$CELDEMO_TRANSCRIPT"
+    else
+        head -n 7 "$CELDEMO_TRANSCRIPT"
+        printf 'Creating a new cell with value: \n'
+    fi | expected output
     expect_output_before_failure
     ;;
 failed_link_check)

@@ -1,4 +1,7 @@
-#include "text_io.hpp"
+// The value field: every 32-bit value in exactly eleven characters,
+// right-aligned, the sign straight before the digits.
+
+#include "output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,20 @@
+// The link check: the run tests a link that could be null before it follows
+// it, and a null link ends the process with the access check report.
+#pragma once
+
+#include "output.hpp"
+
+#include <string_view>
+
+template <typename T>
+void check_link(T const* link, std::string_view file, int line)
+{
+    if (link == nullptr) [[unlikely]] {
+        raise_access_error(file, line);
+    }
+}
+
+// Tests that `link` may be followed; the report names the check's own file,
+// without any folder, and line. A macro, because only the preprocessor
+// knows where it stands.
+#define CHECK_LINK(link) check_link((link), __FILE_NAME__, __LINE__)

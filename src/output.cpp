@@ -1,0 +1,182 @@
+// The output layer: unbuffered, checked writes to standard output, the value
+// field, and the failure reports. Every failed write is diagnosed here, with
+// the system's reason, in one place.
+
+#include "output.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// True while the last thing written to standard output did not end a line.
+bool line_open = false;
+
+// A report is one line, built whole so that it goes out in one write, in a
+// fixed buffer because the heap may be what failed. It is short (a file
+// name and a line, or a system's reason); a longer one is cut rather than
+// dropped, and still ends its line.
+class report_text {
+public:
+    explicit report_text(std::string_view name)
+    {
+        append("\nraised ");
+        append(name);
+        append(" : ");
+    }
+
+    void append(std::string_view text)
+    {
+        std::size_t const size = std::min(text.size(), buffer_.size() - 1 - size_);
+        text.copy(buffer_.data() + size_, size);
+        size_ += size;
+    }
+
+    void append(int number)
+    {
+        std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
+        auto* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+        append({digits.data(), static_cast<std::size_t>(end - digits.data())});
+    }
+
+    [[nodiscard]] std::string_view line()
+    {
+        buffer_[size_] = '\n';
+        return {buffer_.data(), size_ + 1};
+    }
+
+private:
+    static constexpr std::size_t capacity = 512;
+    std::array<char, capacity> buffer_{};
+    std::size_t size_ = 0;
+};
+
+// Standard error may be unwritable too; the exit status still tells.
+[[noreturn]] void report(report_text& message)
+{
+    std::string_view const text = message.line();
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::exit(EXIT_FAILURE);
+}
+
+// A report that stops the run in the middle of a line ends that line
+// first, so the report starts on a line of its own. If even that write
+// fails, the report is still made.
+void end_open_line()
+{
+    if (line_open) {
+        std::fwrite("\n", 1, 1, stdout);
+    }
+}
+
+// The errno value of the write that just failed.
+int write_error() noexcept
+{
+#ifdef _WIN32
+    // The Windows C runtime reports a pipe whose reader has gone as EINVAL;
+    // the system's own error code (ERROR_BROKEN_PIPE, ERROR_NO_DATA or
+    // ERROR_PIPE_NOT_CONNECTED) tells what happened.
+    if (errno == EINVAL && (_doserrno == 109 || _doserrno == 232 || _doserrno == 233)) {
+        return EPIPE;
+    }
+#endif
+    return errno;
+}
+
+[[noreturn]] void raise_device_error(int reason)
+{
+    report_text message("DEVICE_ERROR");
+    message.append("write to standard output failed: ");
+    message.append(std::strerror(reason));
+    report(message);
+}
+
+} // namespace
+
+void raise_access_error(std::string_view file, int line)
+{
+    end_open_line();
+    report_text message("CONSTRAINT_ERROR");
+    message.append(file);
+    message.append(":");
+    message.append(line);
+    message.append(" access check failed");
+    report(message);
+}
+
+void raise_storage_error()
+{
+    end_open_line();
+    report_text message("STORAGE_ERROR");
+    message.append("heap exhausted");
+    report(message);
+}
+
+void start_output() noexcept
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    // A reader that has gone, or a file grown to its size limit, must get a
+    // report and exit status 1, not a silent death by signal: the write
+    // then fails with EPIPE or EFBIG instead.
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void put(std::string_view text)
+{
+    if (text.empty()) {
+        return;
+    }
+    bool const ends_line = text.back() == '\n';
+    while (!text.empty()) {
+        errno = 0;
+        std::size_t const written = std::fwrite(text.data(), 1, text.size(), stdout);
+        text.remove_prefix(written);
+        if (text.empty()) {
+            break;
+        }
+        int const reason = write_error();
+        if (reason != EINTR) {
+            raise_device_error(reason);
+        }
+        // An interrupted write goes on from where it stopped.
+        std::clearerr(stdout);
+    }
+    line_open = !ends_line;
+}
+
+value_field_text value_field(std::int32_t value) noexcept
+{
+    value_field_text field{};
+    field.fill(' ');
+    value_field_text digits{};
+    // Cannot fail: the buffer holds every 32-bit value.
+    auto* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
+    std::copy_backward(digits.begin(), end, field.end());
+    return field;
+}
+
+void put_field(std::int32_t value)
+{
+    value_field_text const field = value_field(value);
+    put({field.data(), field.size()});
+}
+
+void finish_output()
+{
+    if (line_open) {
+        new_line();
+    }
+}
