@@ -16,13 +16,14 @@ void celdemo()
     struct cell {
         std::int32_t value = 0;
         cell_link next = nullptr;
-    };
 
-    // Each cell is a real request to the heap: operator new is called
-    // directly because a new-expression whose cell never escapes may be
-    // optimised away. A refused request does not return here (heap.cpp).
-    // The cells are never released: they live until the process ends.
-    auto const create_cell = [] { return ::new (::operator new(sizeof(cell))) cell; };
+        // Each cell is a real request to the heap: operator new is called
+        // directly because a new-expression whose cell never escapes may be
+        // optimised away. A refused request does not return here (heap.cpp).
+        // The cells are never released: they live until the process ends,
+        // and the leak checkers excuse what this function allocates, by name.
+        static cell_link create() { return ::new (::operator new(sizeof(cell))) cell; }
+    };
 
     cell_link head = nullptr;
     cell_link new_cell = nullptr;
@@ -50,8 +51,8 @@ void celdemo()
     put("when they are being put in a different order.");
     new_line();
 
-    head = create_cell();
-    new_cell = create_cell();
+    head = cell::create();
+    new_cell = cell::create();
 
     head->value = 14;
     head->next = nullptr;
@@ -78,7 +79,7 @@ void celdemo()
     // The line is opened before the cell exists, so a refused allocation
     // stops the run in the middle of it.
     put("Creating a new cell with value: ");
-    new_cell = create_cell();
+    new_cell = cell::create();
     new_cell->value = 35;
     put_field(new_cell->value);
     new_line();

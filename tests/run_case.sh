@@ -10,6 +10,7 @@
 #   CELDEMO_LINE_END    "crlf" where the console stream ends lines so, else "lf"
 #   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 #   CELDEMO_PROBE       the source of the link-check probe, for its line
+#   CELDEMO_LEAK_STATUS the exit status of a leak gate that found a leak
 set -u
 
 situation=$1
@@ -155,6 +156,14 @@ refused_cell_[1-3])
         printf 'Creating a new cell with value: \n'
     fi | expected output
     expect_output_before_failure
+    ;;
+planted_leak)
+    # The leak gates' probe: a normal run, then a block lost outside it,
+    # which the gate must report with its own exit status.
+    run celdemo_leak_probe >"$out" 2>"$err"
+    expected transcript <"$CELDEMO_TRANSCRIPT"
+    expect_status "$CELDEMO_LEAK_STATUS"
+    expect_same "standard output" "$work/transcript" "$out"
     ;;
 failed_link_check)
     line=$(grep -n 'the failing check' "$CELDEMO_PROBE" | cut -d: -f1)
