@@ -14,6 +14,11 @@
 #include <cstring>
 #include <limits>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // True while the last thing written to standard output did not end a line.
@@ -76,25 +81,55 @@ void end_open_line()
     }
 }
 
-// The errno value of the write that just failed.
+// The errno value of the write that just failed, or 0 where the system
+// gave no reason.
 int write_error() noexcept
 {
 #ifdef _WIN32
-    // The Windows C runtime reports a pipe whose reader has gone as EINVAL;
-    // the system's own error code (ERROR_BROKEN_PIPE, ERROR_NO_DATA or
-    // ERROR_PIPE_NOT_CONNECTED) tells what happened.
-    if (errno == EINVAL && (_doserrno == 109 || _doserrno == 232 || _doserrno == 233)) {
-        return EPIPE;
+    // The Windows C runtime says EINVAL for failures it has no name for; the
+    // system's own error code tells what happened. A pipe whose reader has
+    // gone is ERROR_BROKEN_PIPE, ERROR_NO_DATA or ERROR_PIPE_NOT_CONNECTED;
+    // no code at all (a disk that filled during the write) is no reason.
+    if (errno == EINVAL) {
+        if (_doserrno == 109 || _doserrno == 232 || _doserrno == 233) {
+            return EPIPE;
+        }
+        if (_doserrno == 0) {
+            return 0;
+        }
     }
 #endif
     return errno;
+}
+
+// Whether the write that failed with `reason` may go on from where it
+// stopped. An interrupted write may. So may one that would have blocked:
+// the parent may have left standard output non-blocking, and a full pipe
+// is no failure of the device, so this waits until it can take more.
+bool may_go_on(int reason) noexcept
+{
+    if (reason == EINTR) {
+        return true;
+    }
+#ifndef _WIN32
+    if (reason == EAGAIN || reason == EWOULDBLOCK) {
+        pollfd output{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+        int ready = 0;
+        do {
+            ready = poll(&output, 1, -1);
+        } while (ready < 0 && errno == EINTR);
+        // Ready, or in error: the next write says which.
+        return ready > 0;
+    }
+#endif
+    return false;
 }
 
 [[noreturn]] void raise_device_error(int reason)
 {
     report_text message("DEVICE_ERROR");
     message.append("write to standard output failed: ");
-    message.append(std::strerror(reason));
+    message.append(reason != 0 ? std::strerror(reason) : "cut short, no reason given");
     report(message);
 }
 
@@ -147,11 +182,12 @@ void put(std::string_view text)
         if (text.empty()) {
             break;
         }
+        // What the C library counts as written has gone out; the rest is
+        // written again only when the system said why it stopped.
         int const reason = write_error();
-        if (reason != EINTR) {
+        if (!may_go_on(reason)) {
             raise_device_error(reason);
         }
-        // An interrupted write goes on from where it stopped.
         std::clearerr(stdout);
     }
     line_open = !ends_line;

@@ -11,17 +11,21 @@
 #   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 #   CELDEMO_PROBE       the source of the link-check probe, for its line
 #   CELDEMO_LEAK_STATUS the exit status of a leak gate that found a leak
+#   CELDEMO_WINESERVER  Wine's server, where the program runs under Wine
 set -u
 
 situation=$1
+here=$(dirname "$0")
 read -r -a emulator <<<"${CELDEMO_EMULATOR-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# run PROGRAM [ARGUMENT...]: the caller sets the redirections; sets $status.
+# run PROGRAM [ARGUMENT...]: the caller sets the redirections, and $wrapper
+# what the program runs inside, if anything; sets $status.
+wrapper=()
 run() {
-    timeout 30 "${emulator[@]}" "$CELDEMO_BIN_DIR/$1${CELDEMO_EXE_SUFFIX-}" "${@:2}"
+    "${wrapper[@]}" timeout 30 "${emulator[@]}" "$CELDEMO_BIN_DIR/$1${CELDEMO_EXE_SUFFIX-}" "${@:2}"
     status=$?
 }
 
@@ -125,6 +129,36 @@ file_size_limit)
     (ulimit -f 0 && run celdemo 2>&1 >"$out"; exit "$status") | cat >"$err"
     status=${PIPESTATUS[0]}
     expect_write_failure "File too large"
+    ;;
+file_size_limit_part_way)
+    # Appended to a file of 900 bytes that may grow to 1024 (bash counts
+    # the limit in KiB): the write that crosses the limit is cut short and
+    # the next one fails. What reached the file is exactly the first 124
+    # bytes of the transcript.
+    head -c 900 /dev/zero >"$out"
+    reason="File too large"
+    if [ -n "${CELDEMO_WINESERVER-}" ]; then
+        # A Windows process has no SIGXFSZ: ignored, so the write fails and
+        # Wine lives on. The limit is the program's alone, so the wineserver
+        # starts outside it. Windows gives no reason for the cut-short write.
+        "$CELDEMO_WINESERVER" -p5
+        trap '' XFSZ
+        reason="cut short, no reason given"
+    fi
+    (ulimit -f 1 && run celdemo 2>&1 >>"$out"; exit "$status") | cat >"$err"
+    status=${PIPESTATUS[0]}
+    trap - XFSZ
+    expect_write_failure "$reason"
+    expected transcript <"$CELDEMO_TRANSCRIPT"
+    { head -c 900 /dev/zero; head -c 124 "$work/transcript"; } >"$work/output"
+    expect_output_before_failure
+    ;;
+full_pipe)
+    # Standard output is a non-blocking pipe, already full, that its reader
+    # drains only after a while: the program waits, and all of it arrives.
+    wrapper=(perl "$here/full_pipe.pl" "$out")
+    run celdemo 2>"$err"
+    expect_normal_run
     ;;
 output_closed)
     run celdemo >&- 2>"$err"
