@@ -1,22 +1,51 @@
 # Compiler and linker settings, in one place so that the program, its test
-# builds and the benchmark's floor are all built alike.
+# builds and the benchmark's floor are all built alike. Hardened after the
+# OpenSSF compiler options hardening guide for C and C++, as far as it
+# applies here; what is left out, and why, is at the end.
+
+include(CheckCXXCompilerFlag)
 
 # Everything compiled here.
 add_library(celdemo_options INTERFACE)
 
+set(celdemo_warnings
+  -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+  -Wformat=2 -Wimplicit-fallthrough -Werror=format-security)
+# Not every compiler knows these.
+foreach(flag IN ITEMS -Wtrampolines -Wbidi-chars=any)
+  string(MAKE_C_IDENTIFIER "knows${flag}" known)
+  check_cxx_compiler_flag(${flag} ${known})
+  if(${known})
+    list(APPEND celdemo_warnings ${flag})
+  endif()
+endforeach()
 target_compile_options(celdemo_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wconversion -Wshadow
-  $<$<BOOL:${CELDEMO_WARNINGS_AS_ERRORS}>:-Werror>)
+  ${celdemo_warnings} $<$<BOOL:${CELDEMO_WARNINGS_AS_ERRORS}>:-Werror>)
+
+# The program means what its source says, in every build: a link check is
+# never dropped because the compiler proves it redundant, and overflow and
+# aliasing are not assumptions to optimise on. GCC also zeroes every local
+# that the source leaves uninitialised.
+target_compile_options(celdemo_options INTERFACE
+  -fno-delete-null-pointer-checks -fno-strict-overflow -fno-strict-aliasing
+  $<$<CXX_COMPILER_ID:GNU>:-ftrivial-auto-var-init=zero>)
+
+# The C++ library's own checks catch misuse in the test builds; they stay out
+# of the release, where their handler would bring back the exception runtime.
+if(CELDEMO_ASSERTIONS)
+  target_compile_definitions(celdemo_options INTERFACE _GLIBCXX_ASSERTIONS)
+endif()
 
 if(CELDEMO_SANITIZE)
   target_compile_options(celdemo_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(celdemo_options INTERFACE -fsanitize=address,undefined)
-elseif(CELDEMO_HARDEN AND NOT WIN32)
-  # Hardened as Debian builds its packages.
+elseif(CELDEMO_HARDEN AND WIN32)
+  target_compile_options(celdemo_options INTERFACE -fstack-protector-strong)
+elseif(CELDEMO_HARDEN)
   target_compile_options(celdemo_options INTERFACE
-    -fPIE -fstack-protector-strong
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    -fPIE -fstack-protector-strong -fstack-clash-protection
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
 endif()
 
 # How every program that a user or a test runs is linked: the program, its
@@ -25,11 +54,35 @@ add_library(celdemo_link_options INTERFACE)
 
 if(WIN32)
   # No libstdc++, libgcc or winpthread DLL beside the .exe: it imports only
-  # Windows' own DLLs.
-  target_link_options(celdemo_link_options INTERFACE -static)
-elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
-  # static-pie: one file, no shared runtime to find and relocate at start;
-  # full RELRO and a non-executable stack.
+  # Windows' own DLLs. The stack protector's runtime (libssp) is linked in
+  # too. Address space layout randomisation, 64-bit wide, and a
+  # non-executable data area are asked for explicitly.
   target_link_options(celdemo_link_options INTERFACE
-    -static-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+    -static
+    $<$<BOOL:${CELDEMO_HARDEN}>:-fstack-protector-strong>
+    -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
+  # Full RELRO and a non-executable stack, however it is linked.
+  # static-pie: one file, placed at a random address, with no shared
+  # runtime to find and relocate at start. static: the same at a fixed
+  # address, where the C library has no start file for static-pie.
+  # dynamic-pie: the system's own C library, as a distribution's package
+  # links it; --as-needed keeps out the C++ library, which it never calls.
+  if(CELDEMO_LINKAGE STREQUAL "static-pie")
+    set(linkage -static-pie)
+  elseif(CELDEMO_LINKAGE STREQUAL "static")
+    set(linkage -static)
+  elseif(CELDEMO_LINKAGE STREQUAL "dynamic-pie")
+    set(linkage -pie -Wl,--as-needed)
+  else()
+    message(FATAL_ERROR "CELDEMO_LINKAGE is static-pie, static or dynamic-pie, not '${CELDEMO_LINKAGE}'")
+  endif()
+  target_link_options(celdemo_link_options INTERFACE
+    ${linkage} -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 endif()
+
+# Left out, though the guide names them:
+# - -fcf-protection: Debian's static C library carries no CET marking, so
+#   the linked executable would never switch it on.
+# - -Wl,-z,nodlopen: the program opens no shared library itself.
+# - -D_GLIBCXX_ASSERTIONS in the release: see CELDEMO_ASSERTIONS above.

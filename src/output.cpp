@@ -106,7 +106,7 @@ int write_error() noexcept
 // stopped. An interrupted write may. So may one that would have blocked:
 // the parent may have left standard output non-blocking, and a full pipe
 // is no failure of the device, so this waits until it can take more.
-bool may_go_on(int reason) noexcept
+bool may_go_on(int reason)
 {
     if (reason == EINTR) {
         return true;
@@ -131,6 +131,23 @@ bool may_go_on(int reason) noexcept
     message.append("write to standard output failed: ");
     message.append(reason != 0 ? std::strerror(reason) : "cut short, no reason given");
     report(message);
+}
+
+// After a write that stopped short of `rest`: what the C library counts as
+// written has gone out, and the rest is written again only when the system
+// said why it stopped and that it may go on. Kept out of line, away from
+// the one write that every normal call makes.
+[[gnu::cold, gnu::noinline]] void write_rest(std::string_view rest)
+{
+    while (!rest.empty()) {
+        int const reason = write_error();
+        if (!may_go_on(reason)) {
+            raise_device_error(reason);
+        }
+        std::clearerr(stdout);
+        errno = 0;
+        rest.remove_prefix(std::fwrite(rest.data(), 1, rest.size(), stdout));
+    }
 }
 
 } // namespace
@@ -174,23 +191,12 @@ void put(std::string_view text)
     if (text.empty()) {
         return;
     }
-    bool const ends_line = text.back() == '\n';
-    while (!text.empty()) {
-        errno = 0;
-        std::size_t const written = std::fwrite(text.data(), 1, text.size(), stdout);
-        text.remove_prefix(written);
-        if (text.empty()) {
-            break;
-        }
-        // What the C library counts as written has gone out; the rest is
-        // written again only when the system said why it stopped.
-        int const reason = write_error();
-        if (!may_go_on(reason)) {
-            raise_device_error(reason);
-        }
-        std::clearerr(stdout);
+    errno = 0;
+    std::size_t const written = std::fwrite(text.data(), 1, text.size(), stdout);
+    if (written != text.size()) [[unlikely]] {
+        write_rest({text.data() + written, text.size() - written});
     }
-    line_open = !ends_line;
+    line_open = text.back() != '\n';
 }
 
 value_field_text value_field(std::int32_t value) noexcept
