@@ -56,9 +56,10 @@ if(WIN32)
   # No libstdc++, libgcc or winpthread DLL beside the .exe: it imports only
   # Windows' own DLLs. The stack protector's runtime (libssp) is linked in
   # too. Address space layout randomisation, 64-bit wide, and a
-  # non-executable data area are asked for explicitly.
+  # non-executable data area are asked for explicitly. No link time in the
+  # header: two links of the same objects give the same file.
   target_link_options(celdemo_link_options INTERFACE
-    -static
+    -static -Wl,--no-insert-timestamp
     $<$<BOOL:${CELDEMO_HARDEN}>:-fstack-protector-strong>
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)

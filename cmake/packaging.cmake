@@ -1,0 +1,105 @@
+# What a user installs or downloads: the install layout, and the package
+# that cpack makes of it. CELDEMO_PACKAGE chooses:
+#   none     bin/celdemo and its manual page under the install prefix
+#   archive  celdemo-<version>-<os>-<arch>.tar.gz, or .zip for Windows: the
+#            program, its manual page (not for Windows), README and LICENSE
+#   deb      celdemo_<version>_<arch>.deb: /usr/bin/celdemo, its manual
+#            page, and the copyright file and changelog that Debian expects
+# Packed files are stripped, and every file time in a package is
+# SOURCE_DATE_EPOCH where that is set, so that two builds of one commit
+# compare equal byte for byte.
+
+set(CELDEMO_PACKAGE none CACHE STRING "What cpack makes: none, archive or deb")
+set_property(CACHE CELDEMO_PACKAGE PROPERTY STRINGS none archive deb)
+
+# Names of the target in file names and in Debian's terms.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(celdemo_arch x86_64)
+  set(celdemo_deb_arch amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(celdemo_arch aarch64)
+  set(celdemo_deb_arch arm64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  set(celdemo_arch armhf)
+  set(celdemo_deb_arch armhf)
+else()
+  set(celdemo_arch ${CMAKE_SYSTEM_PROCESSOR})
+  set(celdemo_deb_arch ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+if(WIN32)
+  set(celdemo_os windows)
+else()
+  set(celdemo_os linux)
+endif()
+
+configure_file(packaging/celdemo.1 celdemo.1 @ONLY)
+set(manual_page ${PROJECT_BINARY_DIR}/celdemo.1)
+
+if(CELDEMO_PACKAGE STREQUAL "deb")
+  # Debian wants its documentation compressed as far as gzip goes, with no
+  # name or time in the header.
+  configure_file(packaging/changelog.in changelog @ONLY)
+  foreach(name IN ITEMS celdemo.1 changelog)
+    add_custom_command(OUTPUT ${name}.gz
+      COMMAND gzip -9n -c ${name} > ${name}.gz
+      DEPENDS ${PROJECT_BINARY_DIR}/${name}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
+  endforeach()
+  add_custom_target(debian_documents ALL DEPENDS celdemo.1.gz changelog.gz)
+  install(TARGETS celdemo RUNTIME DESTINATION bin)
+  install(FILES ${PROJECT_BINARY_DIR}/celdemo.1.gz DESTINATION share/man/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz README.md DESTINATION share/doc/celdemo)
+  install(FILES LICENSE DESTINATION share/doc/celdemo RENAME copyright)
+elseif(CELDEMO_PACKAGE STREQUAL "archive" AND WIN32)
+  install(TARGETS celdemo RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
+else()
+  install(TARGETS celdemo RUNTIME DESTINATION bin)
+  if(NOT WIN32)
+    install(FILES ${manual_page} DESTINATION share/man/man1)
+  endif()
+  if(CELDEMO_PACKAGE STREQUAL "archive")
+    install(FILES README.md LICENSE DESTINATION .)
+  endif()
+endif()
+
+if(CELDEMO_PACKAGE STREQUAL "none")
+  return()
+endif()
+
+set(CPACK_PACKAGE_NAME celdemo)
+set(CPACK_PACKAGE_VENDOR "The celdemo authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "narrates, step by step, how a singly linked list is built")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_THREADS 1)
+
+if(CELDEMO_PACKAGE STREQUAL "archive")
+  if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+  else()
+    set(CPACK_GENERATOR TGZ)
+  endif()
+  set(CPACK_PACKAGE_FILE_NAME celdemo-${PROJECT_VERSION}-${celdemo_os}-${celdemo_arch})
+elseif(CELDEMO_PACKAGE STREQUAL "deb")
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${celdemo_deb_arch})
+  set(CPACK_DEBIAN_PACKAGE_SECTION education)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The celdemo authors <celdemo@example.org>")
+  # Below the summary, which is the synopsis.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "celdemo is a console program that teaches how the cells of a singly linked
+list are created, linked together and walked. It creates three cells,
+narrates every step in a fixed English sentence, prints the list after each
+change and ends with a closing line. It takes no options and reads no input.")
+  # Depends is computed by dpkg-shlibdeps from what the executable needs.
+  # For a foreign architecture it must look in that architecture's library
+  # directories, with that architecture's objdump: the project's own cpack
+  # settings tell it which.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_settings.cmake)
+endif()
+
+include(CPack)
