@@ -29,7 +29,10 @@ fail() {
 # The program's own code calls the stack protector's failure handler: the
 # run's function, whose locals include arrays, gets a canary.
 check_own_code_protected() {
-    "$objdump" -d --disassemble=_Z7celdemov "$executable" | grep -q '<__stack_chk_fail' ||
+    local only=--disassemble
+    # LLVM's objdump names the option differently.
+    "$objdump" --version | grep -q LLVM && only=--disassemble-symbols
+    "$objdump" -d "$only=_Z7celdemov" "$executable" | grep -q '<__stack_chk_fail' ||
         fail "celdemo() has no stack protector"
 }
 
