@@ -6,7 +6,7 @@
 # Set by CTest:
 #   CELDEMO_BIN_DIR     where the built programs are
 #   CELDEMO_EXE_SUFFIX  ".exe" for the Windows build, else empty
-#   CELDEMO_EMULATOR    what runs each program (Wine, or memcheck), else empty
+#   CELDEMO_EMULATOR    what runs each program (Wine, qemu or memcheck), else empty
 #   CELDEMO_LINE_END    "crlf" where the console stream ends lines so, else "lf"
 #   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 #   CELDEMO_PROBE       the source of the link-check probe, for its line
