@@ -1,6 +1,7 @@
 // The output layer: unbuffered, checked writes to standard output, the value
-// field, and the failure reports. Every failed write is diagnosed here, with
-// the system's reason, in one place.
+// field, and the failure reports. Every write is the system's own call (the
+// C runtime's descriptor write on Windows), never stdio, and every failed
+// one is diagnosed here, with the system's reason, in one place.
 
 #include "output.hpp"
 
@@ -8,21 +9,43 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The C runtime's own descriptor write: no stdio buffer, and the console's
+// line-feed translation kept.
+#include <io.h>
+#else
 #include <poll.h>
 #include <unistd.h>
 #endif
 
+// WebAssembly under WASI has no signals: a write there fails with an error
+// of its own instead.
+#ifndef __wasi__
+#include <csignal>
+#endif
+
 namespace {
+
+constexpr int output_descriptor = 1;
+constexpr int error_descriptor = 2;
 
 // True while the last thing written to standard output did not end a line.
 bool line_open = false;
+
+// One write of `size` bytes of `data` to `descriptor`: the number written,
+// or -1 with errno set. The program's writes are all short: a line at most.
+long write_once(int descriptor, char const* data, std::size_t size)
+{
+#ifdef _WIN32
+    return _write(descriptor, data, static_cast<unsigned int>(size));
+#else
+    return ::write(descriptor, data, size);
+#endif
+}
 
 // A report is one line, built whole so that it goes out in one write, in a
 // fixed buffer because the heap may be what failed. It is short (a file
@@ -37,17 +60,32 @@ public:
         append(" : ");
     }
 
+    // Byte by byte: a report is made once, and the library's copies would
+    // cost every normal run a symbol to bind at start.
     void append(std::string_view text)
     {
-        std::size_t const size = std::min(text.size(), buffer_.size() - 1 - size_);
-        text.copy(buffer_.data() + size_, size);
-        size_ += size;
+        for (char const next : text) {
+            if (!append_byte(next)) {
+                return;
+            }
+        }
+    }
+
+    // A C string, such as the system's reason, taken up to its end or to
+    // what the buffer holds, whichever comes first.
+    void append(char const* text)
+    {
+        for (; *text != '\0'; ++text) {
+            if (!append_byte(*text)) {
+                return;
+            }
+        }
     }
 
     void append(int number)
     {
         std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
-        auto* const end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+        char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
         append({digits.data(), static_cast<std::size_t>(end - digits.data())});
     }
 
@@ -58,16 +96,33 @@ public:
     }
 
 private:
+    // False once the buffer is full, with room left for the line's end.
+    bool append_byte(char byte)
+    {
+        if (size_ + 1 == buffer_.size()) {
+            return false;
+        }
+        buffer_[size_++] = byte;
+        return true;
+    }
+
     static constexpr std::size_t capacity = 512;
     std::array<char, capacity> buffer_{};
     std::size_t size_ = 0;
 };
 
-// Standard error may be unwritable too; the exit status still tells.
+// Standard error may be unwritable too; the exit status still tells. What
+// it takes goes out, and the rest is tried until it takes nothing more.
 [[noreturn]] void report(report_text& message)
 {
-    std::string_view const text = message.line();
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::string_view text = message.line();
+    while (!text.empty()) {
+        long const written = write_once(error_descriptor, text.data(), text.size());
+        if (written <= 0) {
+            break;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
     std::exit(EXIT_FAILURE);
 }
 
@@ -77,12 +132,11 @@ private:
 void end_open_line()
 {
     if (line_open) {
-        std::fwrite("\n", 1, 1, stdout);
+        static_cast<void>(write_once(output_descriptor, "\n", 1));
     }
 }
 
-// The errno value of the write that just failed, or 0 where the system
-// gave no reason.
+// The errno value of the write that just failed.
 int write_error() noexcept
 {
 #ifdef _WIN32
@@ -102,28 +156,25 @@ int write_error() noexcept
     return errno;
 }
 
-// Whether the write that failed with `reason` may go on from where it
-// stopped. An interrupted write may. So may one that would have blocked:
-// the parent may have left standard output non-blocking, and a full pipe
-// is no failure of the device, so this waits until it can take more.
-bool may_go_on(int reason)
-{
-    if (reason == EINTR) {
-        return true;
-    }
 #ifndef _WIN32
-    if (reason == EAGAIN || reason == EWOULDBLOCK) {
-        pollfd output{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
-        int ready = 0;
-        do {
-            ready = poll(&output, 1, -1);
-        } while (ready < 0 && errno == EINTR);
-        // Ready, or in error: the next write says which.
-        return ready > 0;
+// Standard output refused a write that would have blocked: the parent may
+// have left it non-blocking, and a full pipe is no failure of the device.
+// Waits until it can take more, or, where the wait itself is refused (poll
+// counts its descriptors against the open-file limit, which may be 0), a
+// little while; the next write says which it was.
+void wait_for_output()
+{
+    pollfd output{.fd = output_descriptor, .events = POLLOUT, .revents = 0};
+    int ready = 0;
+    do {
+        ready = poll(&output, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        // A poll of no descriptors is a pause of 10 ms that no limit refuses.
+        static_cast<void>(poll(nullptr, 0, 10));
     }
-#endif
-    return false;
 }
+#endif
 
 [[noreturn]] void raise_device_error(int reason)
 {
@@ -133,20 +184,33 @@ bool may_go_on(int reason)
     report(message);
 }
 
-// After a write that stopped short of `rest`: what the C library counts as
-// written has gone out, and the rest is written again only when the system
-// said why it stopped and that it may go on. Kept out of line, away from
-// the one write that every normal call makes.
-[[gnu::cold, gnu::noinline]] void write_rest(std::string_view rest)
+// After a write of `rest` that returned `result` rather than all of it:
+// what was written has gone out, and the rest is written again for as long
+// as each write takes some of it. An interrupted write goes on; so does
+// one that would have blocked, once output can take more. A write that
+// takes nothing and gives no reason is reported as such, rather than
+// tried for ever. Kept out of line, away from the one write that every
+// normal call makes.
+[[gnu::cold, gnu::noinline]] void write_rest(std::string_view rest, long result)
 {
-    while (!rest.empty()) {
-        int const reason = write_error();
-        if (!may_go_on(reason)) {
+    for (;;) {
+        if (result > 0) {
+            rest.remove_prefix(static_cast<std::size_t>(result));
+            if (rest.empty()) {
+                return;
+            }
+        } else if (result == 0) {
+            raise_device_error(0);
+        } else if (int const reason = write_error(); reason == EINTR) {
+            // Interrupted before anything was written: write again.
+#ifndef _WIN32
+        } else if (reason == EAGAIN || reason == EWOULDBLOCK) {
+            wait_for_output();
+#endif
+        } else {
             raise_device_error(reason);
         }
-        std::clearerr(stdout);
-        errno = 0;
-        rest.remove_prefix(std::fwrite(rest.data(), 1, rest.size(), stdout));
+        result = write_once(output_descriptor, rest.data(), rest.size());
     }
 }
 
@@ -173,11 +237,10 @@ void raise_storage_error()
 
 void start_output() noexcept
 {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-    // A reader that has gone, or a file grown to its size limit, must get a
-    // report and exit status 1, not a silent death by signal: the write
-    // then fails with EPIPE or EFBIG instead.
+    // Nothing to make unbuffered: every write is the system's own, with no
+    // stdio buffer in between. A reader that has gone, or a file grown to
+    // its size limit, must get a report and exit status 1, not a silent
+    // death by signal: the write then fails with EPIPE or EFBIG instead.
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
@@ -191,10 +254,9 @@ void put(std::string_view text)
     if (text.empty()) {
         return;
     }
-    errno = 0;
-    std::size_t const written = std::fwrite(text.data(), 1, text.size(), stdout);
-    if (written != text.size()) [[unlikely]] {
-        write_rest({text.data() + written, text.size() - written});
+    long const written = write_once(output_descriptor, text.data(), text.size());
+    if (written < 0 || static_cast<std::size_t>(written) != text.size()) [[unlikely]] {
+        write_rest(text, written);
     }
     line_open = text.back() != '\n';
 }
@@ -203,10 +265,20 @@ value_field_text value_field(std::int32_t value) noexcept
 {
     value_field_text field{};
     field.fill(' ');
-    value_field_text digits{};
-    // Cannot fail: the buffer holds every 32-bit value.
-    auto* const end = std::to_chars(digits.begin(), digits.end(), value).ptr;
-    std::copy_backward(digits.begin(), end, field.end());
+    // Digits from the right. The magnitude of -2147483648 does not fit a
+    // 32-bit signed value; it does fit the unsigned one.
+    auto magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        magnitude = 0U - magnitude;
+    }
+    std::size_t next = field.size();
+    do {
+        field[--next] = static_cast<char>('0' + magnitude % 10U);
+        magnitude /= 10U;
+    } while (magnitude != 0U);
+    if (value < 0) {
+        field[--next] = '-';
+    }
     return field;
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-// Makes both standard streams unbuffered; call once, before any output.
+// Readies the process for output: a reader that has gone or a file at its
+// size limit fails the write rather than ending the process. Call once,
+// before any output.
 void start_output() noexcept;
 
 // Writes all of `text` to standard output, or reports the failed write and
