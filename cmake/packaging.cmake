@@ -2,7 +2,8 @@
 # that cpack makes of it. CELDEMO_PACKAGE chooses:
 #   none     bin/celdemo and its manual page under the install prefix
 #   archive  celdemo-<version>-<os>-<arch>.tar.gz, or .zip for Windows: the
-#            program, its manual page (not for Windows), README and LICENSE
+#            program, its manual page (not for Windows; there a launcher to
+#            double-click instead), README and LICENSE
 #   deb      celdemo_<version>_<arch>.deb: /usr/bin/celdemo, its manual
 #            page, and the copyright file and changelog that Debian expects
 # Packed files are stripped, and every file time in a package is
@@ -35,9 +36,16 @@ endif()
 configure_file(packaging/celdemo.1 celdemo.1 @ONLY)
 set(manual_page ${PROJECT_BINARY_DIR}/celdemo.1)
 
-# The Windows archive has the program at its top, beside README and LICENSE.
+# The Windows archive has the program at its top, beside README, LICENSE
+# and a launcher to double-click, which keeps the window open until a key
+# is pressed. The launcher sits beside the built program too, for its test.
+if(WIN32)
+  set(launcher "Start celdemo.cmd")
+  configure_file(packaging/start-celdemo.cmd ${launcher} COPYONLY)
+endif()
 if(CELDEMO_PACKAGE STREQUAL "archive" AND WIN32)
   install(TARGETS celdemo RUNTIME DESTINATION .)
+  install(FILES packaging/start-celdemo.cmd DESTINATION . RENAME ${launcher})
 else()
   install(TARGETS celdemo RUNTIME DESTINATION bin)
 endif()

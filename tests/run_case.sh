@@ -21,11 +21,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# run PROGRAM [ARGUMENT...]: the caller sets the redirections, and $wrapper
-# what the program runs inside, if anything; sets $status.
+# run PROGRAM [ARGUMENT...]: the caller sets the redirections, $wrapper
+# what the run goes inside, if anything, and $limit what starts the program
+# itself under a limit; sets $status.
 wrapper=()
+limit=()
 run() {
-    "${wrapper[@]}" timeout 30 "${emulator[@]}" "$CELDEMO_BIN_DIR/$1${CELDEMO_EXE_SUFFIX-}" "${@:2}"
+    "${wrapper[@]}" timeout 30 "${limit[@]}" "${emulator[@]}" "$CELDEMO_BIN_DIR/$1${CELDEMO_EXE_SUFFIX-}" "${@:2}"
     status=$?
 }
 
@@ -159,6 +161,33 @@ full_pipe)
     wrapper=(perl "$here/full_pipe.pl" "$out")
     run celdemo 2>"$err"
     expect_normal_run
+    ;;
+full_pipe_no_files)
+    # The same, with no file descriptor to spare: poll counts the ones it
+    # waits on against that limit and refuses. The program waits another
+    # way, and all of it still arrives.
+    wrapper=(perl "$here/full_pipe.pl" "$out")
+    limit=(prlimit --nofile=0 --)
+    run celdemo 2>"$err"
+    expect_normal_run
+    ;;
+launcher)
+    # The Windows launcher that a learner double-clicks, run by cmd from
+    # its own folder, with a key on its input for the wait: the transcript
+    # first and unchanged, then a blank line before cmd's prompt.
+    (cd "$CELDEMO_BIN_DIR" && printf 'x\r\n' |
+        timeout 30 "${emulator[@]}" cmd /c "Start celdemo.cmd") >"$out" 2>"$err"
+    status=$?
+    expected transcript <"$CELDEMO_TRANSCRIPT"
+    : | expected empty
+    expect_status 0
+    size=$(wc -c <"$work/transcript")
+    head -c "$size" "$out" >"$work/first"
+    expect_same "standard output's start" "$work/transcript" "$work/first"
+    tail -c +"$((size + 1))" "$out" | head -c 2 >"$work/after"
+    printf '\r\n' >"$work/blank"
+    expect_same "what follows the transcript" "$work/blank" "$work/after"
+    expect_same "standard error" "$work/empty" "$err"
     ;;
 output_closed)
     run celdemo >&- 2>"$err"
