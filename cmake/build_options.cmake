@@ -5,6 +5,16 @@
 
 include(CheckCXXCompilerFlag)
 
+# WebAssembly under WASI has no loader, no shared library and no writable
+# code to protect: the Linux and Windows hardening below does not apply
+# there, and linear memory has no guard page for the stack protector to
+# stand in for. The warnings and what the program means stay.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  set(celdemo_wasi ON)
+else()
+  set(celdemo_wasi OFF)
+endif()
+
 # Everything compiled here.
 add_library(celdemo_options INTERFACE)
 
@@ -44,6 +54,8 @@ if(CELDEMO_SANITIZE)
   target_compile_options(celdemo_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(celdemo_options INTERFACE -fsanitize=address,undefined)
+elseif(celdemo_wasi)
+  # Nothing to harden; see above.
 elseif(CELDEMO_HARDEN AND WIN32)
   target_compile_options(celdemo_options INTERFACE -fstack-protector-strong)
 elseif(CELDEMO_HARDEN)
@@ -66,6 +78,18 @@ if(WIN32)
     -static -Wl,--no-insert-timestamp
     $<$<BOOL:${CELDEMO_HARDEN}>:-fstack-protector-strong>
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--high-entropy-va)
+elseif(celdemo_wasi)
+  # The module is what clang and lld make of the sources, whether or not
+  # binaryen's wasm-opt happens to be installed: when the link line asks
+  # for optimisation, the driver runs wasm-opt if it finds one. -O0, last
+  # on the link line, asks for none there; the code itself is compiled as
+  # the build type says. (clang 19's own --no-wasm-opt drops the link
+  # altogether and leaves no module.) Symbols and names are left out of all
+  # but a Debug build, so the module that is tested is the one that ships.
+  # malloc is exported for the page's host alone, which takes the heap
+  # before the program starts to show what a refused cell looks like.
+  target_link_options(celdemo_link_options INTERFACE
+    -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--export=malloc)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
   # Full RELRO and a non-executable stack, however it is linked.
   # static-pie: one file, placed at a random address, with no shared

@@ -6,12 +6,15 @@
 #            double-click instead), README and LICENSE
 #   deb      celdemo_<version>_<arch>.deb: /usr/bin/celdemo, its manual
 #            page, and the copyright file and changelog that Debian expects
+#   wasi     celdemo-<version>-wasm32-wasi.wasm and celdemo-<version>.html,
+#            the WebAssembly module and the page that runs it, each a file
+#            of its own, as built and tested
 # Packed files are stripped, and every file time in a package is
 # SOURCE_DATE_EPOCH where that is set, so that two builds of one commit
 # compare equal byte for byte.
 
-set(CELDEMO_PACKAGE none CACHE STRING "What cpack makes: none, archive or deb")
-set_property(CACHE CELDEMO_PACKAGE PROPERTY STRINGS none archive deb)
+set(CELDEMO_PACKAGE none CACHE STRING "What cpack makes: none, archive, deb or wasi")
+set_property(CACHE CELDEMO_PACKAGE PROPERTY STRINGS none archive deb wasi)
 
 # Names of the target in file names and in Debian's terms.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
@@ -23,12 +26,16 @@ elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
   set(celdemo_arch armhf)
   set(celdemo_deb_arch armhf)
+elseif(celdemo_wasi)
+  set(celdemo_arch wasm32)
 else()
   set(celdemo_arch ${CMAKE_SYSTEM_PROCESSOR})
   set(celdemo_deb_arch ${CMAKE_SYSTEM_PROCESSOR})
 endif()
 if(WIN32)
   set(celdemo_os windows)
+elseif(celdemo_wasi)
+  set(celdemo_os wasi)
 else()
   set(celdemo_os linux)
 endif()
@@ -48,6 +55,10 @@ if(CELDEMO_PACKAGE STREQUAL "archive" AND WIN32)
   install(FILES packaging/start-celdemo.cmd DESTINATION . RENAME ${launcher})
 else()
   install(TARGETS celdemo RUNTIME DESTINATION bin)
+endif()
+
+if(celdemo_wasi)
+  install(FILES ${PROJECT_BINARY_DIR}/celdemo.html DESTINATION share/celdemo)
 endif()
 
 if(CELDEMO_PACKAGE STREQUAL "deb")
@@ -91,6 +102,17 @@ if(CELDEMO_PACKAGE STREQUAL "archive")
     set(CPACK_GENERATOR TGZ)
   endif()
   set(CPACK_PACKAGE_FILE_NAME celdemo-${PROJECT_VERSION}-${celdemo_os}-${celdemo_arch})
+elseif(CELDEMO_PACKAGE STREQUAL "wasi")
+  if(NOT celdemo_wasi)
+    message(FATAL_ERROR "CELDEMO_PACKAGE wasi needs the WASI toolchain (cmake/wasm32-wasi.cmake)")
+  endif()
+  # Two plain files, copied from what was installed by a script of ours:
+  # the module as linked and tested, not stripped a second time.
+  set(CPACK_GENERATOR External)
+  set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+  set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/wasi_package.cmake)
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_PACKAGE_FILE_NAME celdemo-${PROJECT_VERSION})
 elseif(CELDEMO_PACKAGE STREQUAL "deb")
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,0 +1,58 @@
+// Builds celdemo.html, one self-contained page: the template with its
+// style, the WASI host and the page's script inlined as one module script,
+// and the program's WebAssembly module inlined as base64. The page's
+// Content-Security-Policy allows exactly that script and style, by their
+// hashes, and WebAssembly compilation; nothing else, and no network at all.
+//
+//   node build_page.mjs MODULE VERSION OUTPUT
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+
+const [module_path, version, output] = process.argv.slice(2);
+const here = new URL('.', import.meta.url);
+const source = (name) => readFileSync(new URL(name, here), 'utf8');
+
+// The page's script imports the host; inlined, the host comes first and
+// the import goes. The host's exports stay: a module script may have them.
+const import_line = "import { run } from './wasi_host.mjs';\n";
+const page_script = source('page.mjs');
+if (!page_script.includes(import_line)) {
+    throw new Error(`page.mjs no longer has the line ${JSON.stringify(import_line)}`);
+}
+const script = `\n${source('wasi_host.mjs')}\n${page_script.replace(import_line, '')}`;
+const style = `\n${source('page.css')}`;
+for (const [name, text] of [['script', script], ['style', style]]) {
+    if (/<\/(script|style)/i.test(text)) {
+        throw new Error(`the ${name} would end its element early`);
+    }
+}
+
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+const policy = [
+    "default-src 'none'",
+    `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+    `style-src ${hash(style)}`,
+    "base-uri 'none'",
+    "form-action 'none'",
+].join('; ');
+
+const values = {
+    CSP: policy,
+    VERSION: version,
+    STYLE: style,
+    SCRIPT: script,
+    MODULE: readFileSync(module_path).toString('base64'),
+};
+// Each placeholder once, and nothing inserted is read again.
+const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE)@/g, (_, name) => {
+    if (!(name in values)) {
+        throw new Error(`@${name}@ twice in page.html`);
+    }
+    const value = values[name];
+    delete values[name];
+    return value;
+});
+if (Object.keys(values).length > 0) {
+    throw new Error(`page.html lacks @${Object.keys(values).join('@, @')}@`);
+}
+writeFileSync(output, page);
