@@ -58,10 +58,16 @@ elseif(celdemo_wasi)
   # Nothing to harden; see above.
 elseif(CELDEMO_HARDEN AND WIN32)
   target_compile_options(celdemo_options INTERFACE -fstack-protector-strong)
-elseif(CELDEMO_HARDEN)
+elseif(CELDEMO_HARDEN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_compile_options(celdemo_options INTERFACE
     -fPIE -fstack-protector-strong -fstack-clash-protection
     $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3>)
+elseif(CELDEMO_HARDEN)
+  # macOS and the BSDs: their compilers and linkers make position-
+  # independent executables of their own accord; the stack protector is
+  # asked for, the rest of the Linux settings are Linux's alone. Not tested
+  # here: no such system is at hand.
+  target_compile_options(celdemo_options INTERFACE -fstack-protector-strong)
 endif()
 
 # How every program that a user or a test runs is linked: the program, its
@@ -90,7 +96,7 @@ elseif(celdemo_wasi)
   # before the program starts to show what a refused cell looks like.
   target_link_options(celdemo_link_options INTERFACE
     -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--export=malloc)
-elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE)
+elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Full RELRO and a non-executable stack, however it is linked.
   # static-pie: one file, placed at a random address, with no shared
   # runtime to find and relocate at start. static: the same at a fixed
