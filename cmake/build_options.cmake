@@ -90,12 +90,15 @@ elseif(celdemo_wasi)
   # for optimisation, the driver runs wasm-opt if it finds one. -O0, last
   # on the link line, asks for none there; the code itself is compiled as
   # the build type says. (clang 19's own --no-wasm-opt drops the link
-  # altogether and leaves no module.) Symbols and names are left out of all
-  # but a Debug build, so the module that is tested is the one that ships.
-  # malloc is exported for the page's host alone, which takes the heap
-  # before the program starts to show what a refused cell looks like.
+  # altogether and leaves no module.) Where it finds wasm-opt the driver
+  # also keeps the target_features section, so it is kept always.
+  # Symbols and names are left out of all but a Debug build, so the module
+  # that is tested is the one that ships. malloc is exported for the page's
+  # host alone, which takes the heap before the program starts to show what
+  # a refused cell looks like.
   target_link_options(celdemo_link_options INTERFACE
-    -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--export=malloc)
+    -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--keep-section=target_features
+    -Wl,--export=malloc)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Full RELRO and a non-executable stack, however it is linked.
   # static-pie: one file, placed at a random address, with no shared
