@@ -72,9 +72,11 @@ public:
     }
 
     // A C string, such as the system's reason, taken up to its end or to
-    // what the buffer holds, whichever comes first.
+    // what the buffer holds, whichever comes first. Its length is known
+    // only by walking it.
     void append(char const* text)
     {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
         for (; *text != '\0'; ++text) {
             if (!append_byte(*text)) {
                 return;
