@@ -5,6 +5,7 @@
 // clock, no environment: the program asks for none of them.
 
 const errno_success = 0;
+const errno_again = 6;
 const errno_badf = 8;
 const errno_nospc = 51;
 
@@ -67,8 +68,11 @@ function with_fixed_memory(bytes) {
 //   refuse_output  standard output refuses every write: its device is full
 //   small_heap     the heap cannot supply a cell: the host takes what the
 //                  module's fixed memory has free before the program starts
+//   busy_output    standard output is a full pipe at first: each write
+//                  would block once, until the program has waited for it
+//   short_writes   standard output takes at most this many bytes a write
 // Returns { writes, stdout, stderr, status }.
-export function run(bytes, { refuse_output = false, small_heap = false } = {}) {
+export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0 } = {}) {
     const module = new WebAssembly.Module(small_heap ? with_fixed_memory(bytes) : bytes);
     const missing = missing_imports(module);
     if (missing.length > 0) {
@@ -77,6 +81,7 @@ export function run(bytes, { refuse_output = false, small_heap = false } = {}) {
     const writes = [];
     const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
     let memory = null;
+    let waited = false;
 
     const fd_write = (fd, iovs, iovs_count, written_at) => {
         if (fd !== 1 && fd !== 2) {
@@ -85,14 +90,20 @@ export function run(bytes, { refuse_output = false, small_heap = false } = {}) {
         if (fd === 1 && refuse_output) {
             return errno_nospc;
         }
+        if (fd === 1 && busy_output && !waited) {
+            return errno_again;
+        }
+        waited = false;
         const view = new DataView(memory.buffer);
+        let room = fd === 1 && short_writes > 0 ? short_writes : Infinity;
         let written = 0;
         let text = '';
-        for (let i = 0; i < iovs_count; ++i) {
+        for (let i = 0; i < iovs_count && room > 0; ++i) {
             const start = view.getUint32(iovs + 8 * i, true);
-            const length = view.getUint32(iovs + 8 * i + 4, true);
+            const length = Math.min(view.getUint32(iovs + 8 * i + 4, true), room);
             text += decoders[fd].decode(new Uint8Array(memory.buffer, start, length), { stream: true });
             written += length;
+            room -= length;
         }
         writes.push({ stream: fd, text });
         view.setUint32(written_at, written, true);
@@ -102,6 +113,7 @@ export function run(bytes, { refuse_output = false, small_heap = false } = {}) {
     // Every wait is over at once: standard output never blocks here, and
     // a pause needs no real time. One event per subscription, all ready.
     const poll_oneoff = (subscriptions, events, count, events_written_at) => {
+        waited = true;
         const view = new DataView(memory.buffer);
         for (let i = 0; i < count; ++i) {
             const subscription = subscriptions + 48 * i;
