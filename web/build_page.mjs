@@ -4,6 +4,8 @@
 // Content-Security-Policy allows exactly that script and style, by their
 // hashes, and WebAssembly compilation; nothing else, and no network at all.
 //
+// The program's licence goes in the page too, as it goes with every copy.
+//
 //   node build_page.mjs MODULE VERSION OUTPUT
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
@@ -36,15 +38,17 @@ const policy = [
     "form-action 'none'",
 ].join('; ');
 
+const escape_html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 const values = {
     CSP: policy,
     VERSION: version,
+    LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
     MODULE: readFileSync(module_path).toString('base64'),
 };
 // Each placeholder once, and nothing inserted is read again.
-const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE)@/g, (_, name) => {
+const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE|LICENSE)@/g, (_, name) => {
     if (!(name in values)) {
         throw new Error(`@${name}@ twice in page.html`);
     }

@@ -28,6 +28,7 @@ const axe_source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const page_text = readFileSync(process.env.CELDEMO_PAGE, 'utf8');
 const transcript = readFileSync(process.env.CELDEMO_TRANSCRIPT, 'utf8');
+const license = readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8');
 const screenshots = process.env.CELDEMO_SCREENSHOTS;
 mkdirSync(screenshots, { recursive: true });
 
@@ -119,6 +120,7 @@ for (const origin of ['file', 'http']) {
             assert.equal(await text_of(page, 'stderr'), '');
             assert.equal(await text_of(page, 'status'), '0');
             assert.deepEqual(requests, [url], 'the page loads nothing but itself');
+            assert.equal(await page.locator('.licence').textContent(), license, 'the licence goes with the program');
             assert.deepEqual(errors, []);
             const timing = await page.evaluate(() => ({
                 load: performance.getEntriesByType('navigation')[0].loadEventStart,
