@@ -5,7 +5,6 @@
 
 #include "output.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
