@@ -37,17 +37,17 @@ instructions() {
         sed -n 's/.*Collected : *//p'
 }
 
-pages_touched() {
+# median_of_11 FORMAT PROGRAM: the median of what /usr/bin/time -f FORMAT
+# says of 11 runs.
+median_of_11() {
     for _ in $(seq 11); do
-        env -i /usr/bin/time -f %R "$1" 2>&1 >/dev/null
+        env -i /usr/bin/time -f "$1" "$2" 2>&1 >/dev/null
     done | sort -n | sed -n 6p
 }
 
-peak_kib() {
-    for _ in $(seq 11); do
-        env -i /usr/bin/time -f %M "$1" 2>&1 >/dev/null
-    done | sort -n | sed -n 6p
-}
+pages_touched() { median_of_11 %R "$1"; }
+
+peak_kib() { median_of_11 %M "$1"; }
 
 writes() {
     local log

@@ -107,20 +107,21 @@ check_windows() {
 }
 
 # The module's imports, read by the WebAssembly engine itself, against the
-# list that the host exports; and the two exports that make it a WASI
+# list that the host exports: none that the host lacks (as the host itself
+# judges it), none that the host provides in vain; and the two exports that make it a WASI
 # command: its memory and _start.
 check_wasi() {
     local node=$objdump host=$4 verdict
     verdict=$("$node" --input-type=module -e '
         import { readFileSync } from "node:fs";
         const [module_path, host_path] = process.argv.slice(1);
-        const { provided } = await import(host_path);
+        const { provided, missing_imports } = await import(host_path);
         const module = new WebAssembly.Module(readFileSync(module_path));
         const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name}`).sort();
         const wanted = provided.map((name) => `wasi_snapshot_preview1.${name}`).sort();
         const exports = WebAssembly.Module.exports(module).map((e) => `${e.name}:${e.kind}`);
         const problems = [
-            ...imports.filter((i) => !wanted.includes(i)).map((i) => `imports ${i}, which the host does not provide`),
+            ...missing_imports(module).map((i) => `imports ${i}, which the host does not provide`),
             ...wanted.filter((w) => !imports.includes(w)).map((w) => `does not import ${w}, which the host provides`),
             ...["_start:function", "memory:memory"].filter((e) => !exports.includes(e)).map((e) => `does not export ${e}`),
         ];

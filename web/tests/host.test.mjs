@@ -10,6 +10,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { run } from '../wasi_host.mjs';
+import { asks_for_fd_read } from './modules.mjs';
 
 const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
 const transcript = readFileSync(process.env.CELDEMO_TRANSCRIPT, 'utf8');
@@ -36,11 +37,5 @@ for (const [situation, options, stdout, stderr, status, writes] of cases) {
 }
 
 test('a module that asks for a function the host lacks is refused before it runs', () => {
-    const name = (text) => [text.length, ...Buffer.from(text)];
-    const asks_for_fd_read = new Uint8Array([
-        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
-        0x01, 0x09, 0x01, 0x60, 0x04, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f,
-        0x02, 0x22, 0x01, ...name('wasi_snapshot_preview1'), ...name('fd_read'), 0x00, 0x00,
-    ]);
     assert.throws(() => run(asks_for_fd_read), /does not provide: wasi_snapshot_preview1\.fd_read/);
 });

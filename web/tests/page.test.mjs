@@ -22,6 +22,8 @@ import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { asks_for_fd_read, damaged } from './modules.mjs';
+
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
 const { chromium } = require('playwright-core');
 const axe_source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -37,16 +39,10 @@ mkdirSync(screenshots, { recursive: true });
 // WASI function the page's host lacks (fd_read).
 const with_module = (bytes) =>
     page_text.replace(/(<script type="application\/wasm" id="program">)[^<]*/, `$1${Buffer.from(bytes).toString('base64')}`);
-const name = (text) => [text.length, ...Buffer.from(text)];
-const asks_for_fd_read = [
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,
-    0x01, 0x09, 0x01, 0x60, 0x04, 0x7f, 0x7f, 0x7f, 0x7f, 0x01, 0x7f,
-    0x02, 0x22, 0x01, ...name('wasi_snapshot_preview1'), ...name('fd_read'), 0x00, 0x00,
-];
 const site = mkdtempSync(join(tmpdir(), 'celdemo-page-'));
 const pages = {
     'celdemo.html': page_text,
-    'damaged.html': with_module([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0xff]),
+    'damaged.html': with_module(damaged),
     'asks-for-more.html': with_module(asks_for_fd_read),
 };
 for (const [file, text] of Object.entries(pages)) {
