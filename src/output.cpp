@@ -112,21 +112,6 @@ private:
     std::size_t size_ = 0;
 };
 
-// Standard error may be unwritable too; the exit status still tells. What
-// it takes goes out, and the rest is tried until it takes nothing more.
-[[noreturn]] void report(report_text& message)
-{
-    std::string_view text = message.line();
-    while (!text.empty()) {
-        long const written = write_once(error_descriptor, text.data(), text.size());
-        if (written <= 0) {
-            break;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    std::exit(EXIT_FAILURE);
-}
-
 // A report that stops the run in the middle of a line ends that line
 // first, so the report starts on a line of its own. If even that write
 // fails, the report is still made.
@@ -138,7 +123,7 @@ void end_open_line()
 }
 
 // The errno value of the write that just failed.
-int write_error() noexcept
+int last_write_errno() noexcept
 {
 #ifdef _WIN32
     // The Windows C runtime says EINVAL for failures it has no name for; the
@@ -158,17 +143,17 @@ int write_error() noexcept
 }
 
 #ifndef _WIN32
-// Standard output refused a write that would have blocked: the parent may
+// `descriptor` refused a write that would have blocked: the parent may
 // have left it non-blocking, and a full pipe is no failure of the device.
 // Waits until it can take more, or, where the wait itself is refused (poll
 // counts its descriptors against the open-file limit, which may be 0), a
 // little while; the next write says which it was.
-void wait_for_output()
+void wait_for(int descriptor)
 {
-    pollfd output{.fd = output_descriptor, .events = POLLOUT, .revents = 0};
+    pollfd stream{.fd = descriptor, .events = POLLOUT, .revents = 0};
     int ready = 0;
     do {
-        ready = poll(&output, 1, -1);
+        ready = poll(&stream, 1, -1);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) {
         // A poll of no descriptors is a pause of 10 ms that no limit refuses.
@@ -177,42 +162,62 @@ void wait_for_output()
 }
 #endif
 
-[[noreturn]] void raise_device_error(int reason)
-{
-    report_text message("DEVICE_ERROR");
-    message.append("write to standard output failed: ");
-    message.append(reason != 0 ? std::strerror(reason) : "cut short, no reason given");
-    report(message);
-}
-
-// After a write of `rest` that returned `result` rather than all of it:
-// what was written has gone out, and the rest is written again for as long
-// as each write takes some of it. An interrupted write goes on; so does
-// one that would have blocked, once output can take more. A write that
-// takes nothing and gives no reason is reported as such, rather than
-// tried for ever. Kept out of line, away from the one write that every
-// normal call makes.
-[[gnu::cold, gnu::noinline]] void write_rest(std::string_view rest, long result)
+// After a write of `rest` to `descriptor` that returned `result` rather
+// than all of it: what was written has gone out, and the rest is written
+// again for as long as each write takes some of it. An interrupted write
+// goes on; so does one that would have blocked, once the descriptor can
+// take more. Returns 0 once all of it is out, else the reason the write
+// failed: the errno value, or -1 for a write that took nothing and gave no
+// reason, which is not tried for ever. Kept out of line, away from the one
+// write that every normal call makes.
+[[gnu::cold, gnu::noinline]] int write_rest(int descriptor, std::string_view rest, long result)
 {
     for (;;) {
         if (result > 0) {
             rest.remove_prefix(static_cast<std::size_t>(result));
             if (rest.empty()) {
-                return;
+                return 0;
             }
         } else if (result == 0) {
-            raise_device_error(0);
-        } else if (int const reason = write_error(); reason == EINTR) {
+            return -1;
+        } else if (int const reason = last_write_errno(); reason == EINTR) {
             // Interrupted before anything was written: write again.
 #ifndef _WIN32
         } else if (reason == EAGAIN || reason == EWOULDBLOCK) {
-            wait_for_output();
+            wait_for(descriptor);
 #endif
         } else {
-            raise_device_error(reason);
+            return reason != 0 ? reason : -1;
         }
-        result = write_once(output_descriptor, rest.data(), rest.size());
+        result = write_once(descriptor, rest.data(), rest.size());
     }
+}
+
+// All of `text` to `descriptor`: 0, or the reason it failed (write_rest).
+int write_all(int descriptor, std::string_view text)
+{
+    long const written = write_once(descriptor, text.data(), text.size());
+    if (written < 0 || static_cast<std::size_t>(written) != text.size()) [[unlikely]] {
+        return write_rest(descriptor, text, written);
+    }
+    return 0;
+}
+
+// Standard error may be unwritable too; the exit status still tells. It is
+// written as standard output is: a full pipe is waited for, not dropped.
+[[noreturn]] void report(report_text& message)
+{
+    static_cast<void>(write_all(error_descriptor, message.line()));
+    std::exit(EXIT_FAILURE);
+}
+
+// `reason` is an errno value, or -1 where the system gave none.
+[[noreturn]] void raise_device_error(int reason)
+{
+    report_text message("DEVICE_ERROR");
+    message.append("write to standard output failed: ");
+    message.append(reason > 0 ? std::strerror(reason) : "cut short, no reason given");
+    report(message);
 }
 
 } // namespace
@@ -255,9 +260,8 @@ void put(std::string_view text)
     if (text.empty()) {
         return;
     }
-    long const written = write_once(output_descriptor, text.data(), text.size());
-    if (written < 0 || static_cast<std::size_t>(written) != text.size()) [[unlikely]] {
-        write_rest(text, written);
+    if (int const reason = write_all(output_descriptor, text); reason != 0) [[unlikely]] {
+        raise_device_error(reason);
     }
     line_open = text.back() != '\n';
 }

@@ -1,12 +1,14 @@
-# full_pipe.pl OUT COMMAND...: runs COMMAND with standard output on a
-# non-blocking pipe that is already full, as some process managers leave it,
-# and drains the pipe only after half a second. What COMMAND wrote, without
-# the filling, goes to OUT; the exit status is COMMAND's.
+# full_pipe.pl FD OUT COMMAND...: runs COMMAND with its descriptor FD (1,
+# standard output, or 2, standard error) on a non-blocking pipe that is
+# already full, as some process managers leave it, and drains the pipe only
+# after half a second. What COMMAND wrote there, without the filling, goes
+# to OUT; the exit status is COMMAND's.
 use strict;
 use warnings;
 use Fcntl;
 
-my $out = shift @ARGV;
+my ($fd, $out) = splice(@ARGV, 0, 2);
+$fd == 1 || $fd == 2 or die "full_pipe.pl: FD is 1 or 2, not $fd";
 pipe(my $reader, my $writer) or die "pipe: $!";
 my $flags = fcntl($writer, F_GETFL, 0) or die "fcntl: $!";
 fcntl($writer, F_SETFL, $flags | O_NONBLOCK) or die "fcntl: $!";
@@ -22,7 +24,11 @@ for my $size (65536, 1) {
 defined(my $pid = fork) or die "fork: $!";
 if ($pid == 0) {
     close $reader;
-    open(STDOUT, '>&', $writer) or die "dup: $!";
+    if ($fd == 1) {
+        open(STDOUT, '>&', $writer) or die "dup: $!";
+    } else {
+        open(STDERR, '>&', $writer) or die "dup: $!";
+    }
     close $writer;
     exec @ARGV or die "exec: $!";
 }

@@ -11,7 +11,6 @@
 #   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 #   CELDEMO_PROBE       the source of the link-check probe, for its line
 #   CELDEMO_LEAK_STATUS the exit status of a leak gate that found a leak
-#   CELDEMO_WINESERVER  Wine's server, where the program runs under Wine
 set -u
 
 situation=$1
@@ -139,11 +138,12 @@ file_size_limit_part_way)
     # bytes of the transcript.
     head -c 900 /dev/zero >"$out"
     reason="File too large"
-    if [ -n "${CELDEMO_WINESERVER-}" ]; then
-        # A Windows process has no SIGXFSZ: ignored, so the write fails and
-        # Wine lives on. The limit is the program's alone, so the wineserver
-        # starts outside it. Windows gives no reason for the cut-short write.
-        "$CELDEMO_WINESERVER" -p5
+    if [ "${CELDEMO_LINE_END-lf}" = crlf ]; then
+        # Under Wine. A Windows process has no SIGXFSZ: ignored, so the
+        # write fails and Wine lives on. The limit is the program's alone:
+        # the wineserver that the tests keep running (tests/CMakeLists.txt)
+        # serves it from outside. Windows gives no reason for the cut-short
+        # write.
         trap '' XFSZ
         reason="cut short, no reason given"
     fi
@@ -158,7 +158,7 @@ file_size_limit_part_way)
 full_pipe)
     # Standard output is a non-blocking pipe, already full, that its reader
     # drains only after a while: the program waits, and all of it arrives.
-    wrapper=(perl "$here/full_pipe.pl" "$out")
+    wrapper=(perl "$here/full_pipe.pl" 1 "$out")
     run celdemo 2>"$err"
     expect_normal_run
     ;;
@@ -166,10 +166,18 @@ full_pipe_no_files)
     # The same, with no file descriptor to spare: poll counts the ones it
     # waits on against that limit and refuses. The program waits another
     # way, and all of it still arrives.
-    wrapper=(perl "$here/full_pipe.pl" "$out")
+    wrapper=(perl "$here/full_pipe.pl" 1 "$out")
     limit=(prlimit --nofile=0 --)
     run celdemo 2>"$err"
     expect_normal_run
+    ;;
+error_stream_full_pipe)
+    # Standard output refuses the first write, and standard error is a
+    # full non-blocking pipe drained only after a while: the report waits
+    # for it as output does, and arrives whole.
+    wrapper=(perl "$here/full_pipe.pl" 2 "$err")
+    run celdemo >/dev/full
+    expect_write_failure "No space left on device"
     ;;
 launcher)
     # The Windows launcher that a learner double-clicks, run by cmd from
