@@ -95,10 +95,11 @@ elseif(celdemo_wasi)
   # Symbols and names are left out of all but a Debug build, so the module
   # that is tested is the one that ships. malloc is exported for the page's
   # host alone, which takes the heap before the program starts to show what
-  # a refused cell looks like.
+  # a refused cell looks like. celdemo_links says where the run keeps its
+  # three links, for the page that draws the list from memory.
   target_link_options(celdemo_link_options INTERFACE
     -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--keep-section=target_features
-    -Wl,--export=malloc)
+    -Wl,--export=malloc -Wl,--export=celdemo_links)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Full RELRO and a non-executable stack, however it is linked.
   # static-pie: one file, placed at a random address, with no shared

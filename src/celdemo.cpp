@@ -6,8 +6,18 @@
 #include "link_check.hpp"
 #include "output.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
+
+#ifdef __wasi__
+// Where the run keeps its three links, for the page that draws the list
+// from the module's memory at every write. Exported by name (see
+// cmake/build_options.cmake); the run sets it before its first write.
+extern "C" {
+void const* celdemo_links = nullptr;
+}
+#endif
 
 void celdemo()
 {
@@ -25,23 +35,38 @@ void celdemo()
         static cell_link create() { return ::new (::operator new(sizeof(cell))) cell; }
     };
 
-    cell_link head = nullptr;
-    cell_link new_cell = nullptr;
-    cell_link current = nullptr;
+    // The run's own links, kept together so that one address finds them.
+    struct named_links {
+        cell_link head = nullptr;
+        cell_link new_cell = nullptr;
+        cell_link current = nullptr;
+    };
+    named_links links;
+    cell_link& head = links.head;
+    cell_link& new_cell = links.new_cell;
+    cell_link& current = links.current;
 
-    // Writes the values from head on one line. The first value goes out
-    // before any link is looked at: the list is never empty here.
+#ifdef __wasi__
+    // The layout that the page reads (web/wasi_host.mjs): a change here
+    // must change it there, not silently break the drawing.
+    static_assert(sizeof(cell) == 8 && offsetof(cell, value) == 0 && offsetof(cell, next) == 4);
+    static_assert(sizeof(named_links) == 12 && offsetof(named_links, head) == 0 &&
+                  offsetof(named_links, new_cell) == 4 && offsetof(named_links, current) == 8);
+    celdemo_links = &links;
+#endif
+
+    // Every link is checked before it is followed, even one that the run
+    // has just set: between two writes, the page that runs the module can
+    // cut any of them, and a cut link must end in the check's report, not
+    // in a value read from, or written to, address 0.
+
+    // Writes the values from head on one line; the list is never empty.
     auto const print_list = [&head, &current] {
         current = head;
-        put_field(current->value);
-        for (;;) {
-            CHECK_LINK(current);
-            if (current->next == nullptr) {
-                break;
-            }
+        put_field(CHECK_LINK(current)->value);
+        while (current->next != nullptr) {
             current = current->next;
-            CHECK_LINK(current);
-            put_field(current->value);
+            put_field(CHECK_LINK(current)->value);
         }
         new_line();
     };
@@ -54,25 +79,25 @@ void celdemo()
     head = cell::create();
     new_cell = cell::create();
 
-    head->value = 14;
+    CHECK_LINK(head)->value = 14;
     head->next = nullptr;
     put("The 'head' cell has value: ");
-    put_field(head->value);
+    put_field(CHECK_LINK(head)->value);
     new_line();
-    if (head->next == nullptr) {
+    if (CHECK_LINK(head)->next == nullptr) {
         put_line("The next cell is null.");
     } else {
         put_line("The next cell is not null.");
     }
 
-    new_cell->value = 21;
+    CHECK_LINK(new_cell)->value = 21;
     new_cell->next = nullptr;
     put("The new cell has value: ");
-    put_field(new_cell->value);
+    put_field(CHECK_LINK(new_cell)->value);
     new_line();
 
     put_line("Attaching the new cell to head.");
-    head->next = new_cell;
+    CHECK_LINK(head)->next = new_cell;
     put_line("The list now looks like this:");
     print_list();
 
@@ -80,18 +105,16 @@ void celdemo()
     // stops the run in the middle of it.
     put("Creating a new cell with value: ");
     new_cell = cell::create();
-    new_cell->value = 35;
+    CHECK_LINK(new_cell)->value = 35;
     put_field(new_cell->value);
     new_line();
 
     put_line("Inserting new cell at the end of the list.");
-    new_cell->next = nullptr;
+    CHECK_LINK(new_cell)->next = nullptr;
     // No search for the last cell: head's link, followed once, reaches the
     // second cell, which is the last one here.
-    CHECK_LINK(head);
-    current = head->next;
-    CHECK_LINK(current);
-    current->next = new_cell;
+    current = CHECK_LINK(head)->next;
+    CHECK_LINK(current)->next = new_cell;
 
     put_line("The list now looks like this:");
     print_list();

@@ -1,5 +1,5 @@
-// The link check: the run tests a link that could be null before it follows
-// it, and a null link ends the process with the access check report.
+// The link check: the run tests every link before it follows it, and a
+// null link ends the process with the access check report.
 #pragma once
 
 #include "output.hpp"
@@ -7,14 +7,15 @@
 #include <string_view>
 
 template <typename T>
-void check_link(T const* link, std::string_view file, int line)
+T* check_link(T* link, std::string_view file, int line)
 {
     if (link == nullptr) [[unlikely]] {
         raise_access_error(file, line);
     }
+    return link;
 }
 
-// Tests that `link` may be followed; the report names the check's own file,
-// without any folder, and line. A macro, because only the preprocessor
-// knows where it stands.
+// Tests that `link` may be followed, and gives it back to follow; the
+// report names the check's own file, without any folder, and line. A
+// macro, because only the preprocessor knows where it stands.
 #define CHECK_LINK(link) check_link((link), __FILE_NAME__, __LINE__)

@@ -3,11 +3,29 @@
 // and what the program wrote, write by write. It runs the module as a
 // process runs a program: from _start to its exit status. No files, no
 // clock, no environment: the program asks for none of them.
+//
+// At every line the program ends on standard output, the host also reads
+// the list as it stands in the module's memory: the run's three links and
+// every cell they reach, and the cells that nothing reaches any more.
 
 const errno_success = 0;
 const errno_again = 6;
 const errno_badf = 8;
 const errno_nospc = 51;
+
+// WASI's records, as wasm32 lays them out: an iovec (where, how long), a
+// subscription (its userdata, then its tag) and an event (its userdata,
+// an errno, then its type).
+const iovec = { size: 8, buf: 0, buf_len: 4 };
+const subscription = { size: 48, userdata: 0, tag: 8 };
+const event = { size: 32, userdata: 0, type: 10 };
+
+// The program's own records (src/celdemo.cpp pins both layouts): a cell,
+// and the record of the run's three links, which the module's export
+// celdemo_links points to once the run has started.
+const cell = { size: 8, value: 0, next: 4 };
+const link_offsets = { head: 0, new_cell: 4, current: 8 };
+export const link_names = Object.keys(link_offsets);
 
 // The functions this host provides, under wasi_snapshot_preview1. The
 // module must import exactly these (tests/linkage.sh reads this list).
@@ -31,6 +49,9 @@ export function missing_imports(module) {
 // The module, in a machine whose memory cannot grow beyond what the module
 // starts with: its memory section gets a maximum equal to its minimum.
 function with_fixed_memory(bytes) {
+    const memory_section = 5;
+    const limits_without_maximum = 0;
+    const limits_with_maximum = 1;
     // An unsigned LEB128 number at `at`: its value and where it ends.
     const read_leb = (at) => {
         let value = 0;
@@ -46,21 +67,84 @@ function with_fixed_memory(bytes) {
     let at = 8; // past the magic number and the version
     while (at < bytes.length) {
         const [size, body] = read_leb(at + 1);
-        if (bytes[at] === 5) {
-            // One memory: the flags of its limits, then its minimum.
-            const [, minimum_end] = read_leb(body + 2);
-            const minimum = bytes.subarray(body + 2, minimum_end);
-            const section = [1, 1, ...minimum, ...minimum];
+        if (bytes[at] === memory_section) {
+            // One memory that may grow without limit: the count, the flags
+            // of its limits, then its minimum. Anything else is not what
+            // the program is linked as.
+            const [count, limits] = read_leb(body);
+            if (count !== 1 || bytes[limits] !== limits_without_maximum) {
+                throw new Error('the module\'s memory is not one memory without a maximum');
+            }
+            const [, minimum_end] = read_leb(limits + 1);
+            if (minimum_end !== body + size) {
+                throw new Error('the module\'s memory section holds more than its one memory');
+            }
+            const minimum = bytes.subarray(limits + 1, minimum_end);
+            const section = [1, limits_with_maximum, ...minimum, ...minimum];
             const after = bytes.subarray(body + size);
             const patched = new Uint8Array(at + 2 + section.length + after.length);
             patched.set(bytes.subarray(0, at));
-            patched.set([5, section.length, ...section], at);
+            patched.set([memory_section, section.length, ...section], at);
             patched.set(after, at + 2 + section.length);
             return patched;
         }
         at = body + size;
     }
     throw new Error('the module has no memory of its own');
+}
+
+// The address of a field of the program's memory, named as a path from
+// one of the three links: "head" is the link itself, "head.next" the link
+// in head's cell, "head.next.value" the value in the cell after it. Null
+// where a link on the way is null.
+function field_address(view, record, path) {
+    const [link, ...fields] = path.split('.');
+    if (!(link in link_offsets) || fields.some((field) => !(field in cell) || field === 'size')) {
+        throw new Error(`no such field: ${path}`);
+    }
+    let address = record + link_offsets[link];
+    for (const field of fields) {
+        const target = view.getUint32(address, true);
+        if (target === 0) {
+            return null;
+        }
+        address = target + cell[field];
+    }
+    return address;
+}
+
+// The list as it stands in memory: where each link points (0 for null),
+// every cell that the links reach, in the order they reach them, and every
+// cell seen before that nothing reaches any more. `seen` holds every
+// cell's address ever reached, and grows. A field that a cut left null is
+// named by `cut` while it stays null.
+function read_list(view, record, seen, cut_at) {
+    const links = {};
+    for (const name of link_names) {
+        links[name] = record === 0 ? 0 : view.getUint32(record + link_offsets[name], true);
+    }
+    const inside = (address) => address !== 0 && address + cell.size <= view.byteLength;
+    const cells = new Map();
+    const read_cell = (address, reachable) => ({
+        address,
+        value: view.getInt32(address + cell.value, true),
+        next: view.getUint32(address + cell.next, true),
+        reachable,
+        cut: address + cell.next === cut_at && view.getUint32(cut_at, true) === 0,
+    });
+    for (const name of link_names) {
+        for (let address = links[name]; inside(address) && !cells.has(address);) {
+            const found = read_cell(address, true);
+            cells.set(address, found);
+            address = found.next;
+        }
+    }
+    for (const address of cells.keys()) {
+        seen.add(address);
+    }
+    const lost = [...seen].filter((address) => !cells.has(address)).map((address) => read_cell(address, false));
+    const cut_link = link_names.find((name) => record !== 0 && record + link_offsets[name] === cut_at && links[name] === 0);
+    return { links, cut_link: cut_link ?? null, cells: [...cells.values(), ...lost] };
 }
 
 // Runs the module once. Each write is kept as the program made it:
@@ -71,8 +155,17 @@ function with_fixed_memory(bytes) {
 //   busy_output    standard output is a full pipe at first: each write
 //                  would block once, until the program has waited for it
 //   short_writes   standard output takes at most this many bytes a write
-// Returns { writes, stdout, stderr, status }.
-export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0 } = {}) {
+// and what is done to the program's memory as it runs:
+//   edits          [{ after_line, field, value }]: right after standard
+//                  output's line `after_line` is written, the field that
+//                  `field` names (see field_address) is set to `value`;
+//                  a link set to 0 is cut, and the list shows it so
+// Returns { writes, stdout, stderr, status, lines, end }: `lines` holds the
+// list at each line that standard output ended, `end` the list when the
+// run was over (null for both where the module does not say where its
+// links are).
+export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0,
+    edits = [] } = {}) {
     const module = new WebAssembly.Module(small_heap ? with_fixed_memory(bytes) : bytes);
     const missing = missing_imports(module);
     if (missing.length > 0) {
@@ -81,7 +174,30 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     const writes = [];
     const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
     let memory = null;
+    let links_pointer = null;
     let waited = false;
+    const lines = [];
+    const seen = new Set();
+    let cut_at = null;
+
+    // The list now, after whatever edit is due after line `line`.
+    const observe = (line) => {
+        const view = new DataView(memory.buffer);
+        const record = view.getUint32(links_pointer, true);
+        for (const edit of edits.filter((edit) => edit.after_line === line)) {
+            const address = record === 0 ? null : field_address(view, record, edit.field);
+            if (address === null) {
+                continue;
+            }
+            if (edit.field.endsWith('.value')) {
+                view.setInt32(address, edit.value, true);
+            } else {
+                view.setUint32(address, edit.value, true);
+                cut_at = edit.value === 0 ? address : cut_at;
+            }
+        }
+        return read_list(view, record, seen, cut_at);
+    };
 
     const fd_write = (fd, iovs, iovs_count, written_at) => {
         if (fd !== 1 && fd !== 2) {
@@ -99,14 +215,19 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         let written = 0;
         let text = '';
         for (let i = 0; i < iovs_count && room > 0; ++i) {
-            const start = view.getUint32(iovs + 8 * i, true);
-            const length = Math.min(view.getUint32(iovs + 8 * i + 4, true), room);
+            const start = view.getUint32(iovs + iovec.size * i + iovec.buf, true);
+            const length = Math.min(view.getUint32(iovs + iovec.size * i + iovec.buf_len, true), room);
             text += decoders[fd].decode(new Uint8Array(memory.buffer, start, length), { stream: true });
             written += length;
             room -= length;
         }
         writes.push({ stream: fd, text });
         view.setUint32(written_at, written, true);
+        if (fd === 1 && links_pointer !== null) {
+            for (let ends = text.split('\n').length - 1; ends > 0; --ends) {
+                lines.push(observe(lines.length + 1));
+            }
+        }
         return errno_success;
     };
 
@@ -116,11 +237,11 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         waited = true;
         const view = new DataView(memory.buffer);
         for (let i = 0; i < count; ++i) {
-            const subscription = subscriptions + 48 * i;
-            const event = events + 32 * i;
-            new Uint8Array(memory.buffer, event, 32).fill(0);
-            view.setBigUint64(event, view.getBigUint64(subscription, true), true);
-            view.setUint8(event + 10, view.getUint8(subscription + 8));
+            const from = subscriptions + subscription.size * i;
+            const to = events + event.size * i;
+            new Uint8Array(memory.buffer, to, event.size).fill(0);
+            view.setBigUint64(to + event.userdata, view.getBigUint64(from + subscription.userdata, true), true);
+            view.setUint8(to + event.type, view.getUint8(from + subscription.tag));
         }
         view.setUint32(events_written_at, count, true);
         return errno_success;
@@ -134,6 +255,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         wasi_snapshot_preview1: { fd_write, poll_oneoff, proc_exit },
     });
     memory = instance.exports.memory;
+    if (instance.exports.celdemo_links instanceof WebAssembly.Global) {
+        links_pointer = instance.exports.celdemo_links.value;
+    }
     if (small_heap) {
         // Whatever the fixed memory still has free is taken, largest
         // blocks first, until not even one byte is left.
@@ -159,5 +283,6 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
             .filter((write) => write.stream === stream)
             .map((write) => write.text)
             .join('');
-    return { writes, stdout: text_of(1), stderr: text_of(2), status };
+    const end = links_pointer === null ? null : observe(null);
+    return { writes, stdout: text_of(1), stderr: text_of(2), status, lines: links_pointer === null ? null : lines, end };
 }
