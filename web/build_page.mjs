@@ -1,6 +1,8 @@
 // Builds celdemo.html, one self-contained page: the template with its
-// style, the WASI host and the page's script inlined as one module script,
-// and the program's WebAssembly module inlined as base64. The page's
+// style, the WASI host, the drawing and the page's script inlined as one
+// module script, and the program's WebAssembly module inlined, gzipped (the
+// page unpacks it with the browser's own DecompressionStream) and in
+// base64. The page's
 // Content-Security-Policy allows exactly that script and style, by their
 // hashes, and WebAssembly compilation; nothing else, and no network at all.
 //
@@ -9,19 +11,33 @@
 //   node build_page.mjs MODULE VERSION OUTPUT
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 
 const [module_path, version, output] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
 
-// The page's script imports the host; inlined, the host comes first and
-// the import goes. The host's exports stay: a module script may have them.
-const import_line = "import { run } from './wasi_host.mjs';\n";
+// The page's script imports the host and the drawing; inlined, each comes
+// first, in the order imported, and the import goes. Their exports stay: a
+// module script may have them.
 const page_script = source('page.mjs');
-if (!page_script.includes(import_line)) {
-    throw new Error(`page.mjs no longer has the line ${JSON.stringify(import_line)}`);
+const import_line = /^import \{[^}]*\} from '\.\/([\w]+\.mjs)';\n/gm;
+const imported = [...page_script.matchAll(import_line)].map((match) => match[1]);
+if (imported.length === 0) {
+    throw new Error('page.mjs imports nothing: the host and the drawing are missing');
 }
-const script = `\n${source('wasi_host.mjs')}\n${page_script.replace(import_line, '')}`;
+// What the browser needs of a script, no more: its comments and its
+// indentation stay in the sources. Only whole lines go, so a script with a
+// text across lines, which this would change, is refused.
+const compact = (name, text) =>
+    text.split('\n').map((line, i) => {
+        if ((line.match(/`/g) ?? []).length % 2 !== 0) {
+            throw new Error(`${name}:${i + 1}: a template literal across lines`);
+        }
+        return line.trim();
+    }).filter((line) => line !== '' && !line.startsWith('//')).join('\n');
+const script = `\n${[...imported.map((name) => compact(name, source(name))),
+    compact('page.mjs', page_script.replace(import_line, ''))].join('\n')}\n`;
 const style = `\n${source('page.css')}`;
 for (const [name, text] of [['script', script], ['style', style]]) {
     if (/<\/(script|style)/i.test(text)) {
@@ -45,7 +61,7 @@ const values = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
-    MODULE: readFileSync(module_path).toString('base64'),
+    MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
 };
 // Each placeholder once, and nothing inserted is read again.
 const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE|LICENSE)@/g, (_, name) => {

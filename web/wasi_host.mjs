@@ -160,10 +160,11 @@ function read_list(view, record, seen, cut_at) {
 //                  output's line `after_line` is written, the field that
 //                  `field` names (see field_address) is set to `value`;
 //                  a link set to 0 is cut, and the list shows it so
-// Returns { writes, stdout, stderr, status, lines, end }: `lines` holds the
-// list at each line that standard output ended, `end` the list when the
-// run was over (null for both where the module does not say where its
-// links are).
+// Returns { writes, stdout, stderr, status, lines, end, skipped }: `lines`
+// holds the list at each line that standard output ended, `end` the list
+// when the run was over (null for both where the module does not say where
+// its links are), `skipped` the edits whose field was not there (a null
+// link on the way).
 export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0,
     edits = [] } = {}) {
     const module = new WebAssembly.Module(small_heap ? with_fixed_memory(bytes) : bytes);
@@ -179,6 +180,7 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     const lines = [];
     const seen = new Set();
     let cut_at = null;
+    const skipped = [];
 
     // The list now, after whatever edit is due after line `line`.
     const observe = (line) => {
@@ -187,6 +189,7 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         for (const edit of edits.filter((edit) => edit.after_line === line)) {
             const address = record === 0 ? null : field_address(view, record, edit.field);
             if (address === null) {
+                skipped.push(edit);
                 continue;
             }
             if (edit.field.endsWith('.value')) {
@@ -284,5 +287,5 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
             .map((write) => write.text)
             .join('');
     const end = links_pointer === null ? null : observe(null);
-    return { writes, stdout: text_of(1), stderr: text_of(2), status, lines: links_pointer === null ? null : lines, end };
+    return { writes, stdout: text_of(1), stderr: text_of(2), status, lines: links_pointer === null ? null : lines, end, skipped };
 }

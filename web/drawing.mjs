@@ -1,0 +1,170 @@
+// The list drawn as it stands in the program's memory at one line (the
+// state that wasi_host.mjs reads): each cell a box with its value and its
+// link, a link an arrow to the cell it names or null, the run's three
+// links as labelled arrows into their cells, each cell's address below
+// it, and the cells that nothing reaches any more apart, marked as lost.
+// Also the same in words, for whoever cannot see the drawing.
+
+const svg_ns = 'http://www.w3.org/2000/svg';
+
+// The drawing's grid, in CSS pixels.
+const margin = 16;
+const field = 64; // a cell has two fields: its value and its link
+const cell_width = 2 * field;
+const cell_height = 40;
+const gap = 56; // room for a link's arrow between two cells
+const label_height = 16;
+const nulls_baseline = 16; // the links that are null, named in one row
+const cells_top = 104; // below three stacked labels and their arrows
+const lost_title = 188;
+const lost_top = 204;
+const address_below = 14;
+const char_width = 9; // of the drawing's monospace font, bold, at most
+const lost_title_width = 320;
+
+export const hex = (address) => `0x${address.toString(16)}`;
+
+// "head → cell 0x11010 holding 14 → cell 0x11020 holding 21 → null;
+// new_cell → cell 0x11020; current: null", then the lost cells.
+export function describe_list(state) {
+    const by_address = new Map(state.cells.map((cell) => [cell.address, cell]));
+    const told = new Set();
+    const chain = (address) => {
+        const parts = [];
+        while (address !== 0 && !told.has(address) && by_address.has(address)) {
+            const cell = by_address.get(address);
+            told.add(address);
+            parts.push(`cell ${hex(address)} holding ${cell.value}`);
+            if (cell.next === 0) {
+                parts.push(cell.cut ? 'null (cut)' : 'null');
+            }
+            address = cell.next;
+        }
+        if (address !== 0 && told.has(address) && parts.length > 0) {
+            parts.push(`cell ${hex(address)}`);
+        }
+        return parts;
+    };
+    const links = Object.entries(state.links).map(([name, address]) => {
+        if (address === 0) {
+            return `${name}: null${state.cut_link === name ? ' (cut)' : ''}`;
+        }
+        const parts = told.has(address) ? [`cell ${hex(address)}`] : chain(address);
+        return `${name} → ${parts.join(' → ')}`;
+    });
+    const lost = state.cells.filter((cell) => !cell.reachable);
+    const lost_cells = lost.map((cell) => `cell ${hex(cell.address)} holding ${cell.value}`).join(', ');
+    const lost_text = lost.length === 0 ? '' : ` Lost, as no link reaches ${lost.length === 1 ? 'it' : 'them'} any more: ${lost_cells}.`;
+    const none = state.cells.length === 0 ? ' No cell yet.' : '';
+    return `${links.join('; ')}.${none}${lost_text}`;
+}
+
+// Draws `state` into `svg`, replacing what it held.
+export function draw_list(svg, state) {
+    const document = svg.ownerDocument;
+    const add = (parent, name, attributes, text) => {
+        const element = document.createElementNS(svg_ns, name);
+        for (const [key, value] of Object.entries(attributes)) {
+            element.setAttribute(key, String(value));
+        }
+        if (text !== undefined) {
+            element.textContent = text;
+        }
+        parent.append(element);
+        return element;
+    };
+    svg.replaceChildren();
+    const marker = add(add(svg, 'defs', {}), 'marker', {
+        id: 'arrowhead', viewBox: '0 0 10 10', refX: 9, refY: 5, markerWidth: 8, markerHeight: 8,
+        orient: 'auto-start-reverse',
+    });
+    add(marker, 'path', { d: 'M0,0 L10,5 L0,10 z', class: 'arrowhead' });
+
+    // Where each cell stands: the reachable ones in a row, in the order the
+    // links reach them; the lost ones in a row of their own below.
+    const reachable = state.cells.filter((cell) => cell.reachable);
+    const lost = state.cells.filter((cell) => !cell.reachable);
+    const place = new Map();
+    reachable.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: cells_top }));
+    lost.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: lost_top }));
+    // The links that are null are named in the top row, each as wide as
+    // its text in the drawing's monospace font.
+    const nulls = Object.entries(state.links).filter(([, address]) => address === 0)
+        .map(([name]) => `${name} = null${state.cut_link === name ? ' (cut)' : ''}`);
+    const nulls_width = nulls.reduce((sum, text) => sum + (text.length + 3) * char_width, 0);
+    const columns = Math.max(reachable.length, lost.length, 1);
+    const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap, margin + nulls_width,
+        lost.length > 0 ? lost_title_width : 0);
+    const height = (lost.length > 0 ? lost_top : cells_top) + cell_height + address_below + 8;
+    svg.setAttribute('width', width);
+    svg.setAttribute('height', height);
+    svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+
+    let nulls_x = margin;
+    for (const text of nulls) {
+        add(svg, 'text', { x: nulls_x, y: nulls_baseline, class: text.endsWith('(cut)') ? 'name cut' : 'name' }, text);
+        nulls_x += (text.length + 3) * char_width;
+    }
+
+    // The named links that point somewhere, stacked above their cells.
+    const names_at = new Map();
+    for (const [name, address] of Object.entries(state.links)) {
+        if (address !== 0 && place.has(address)) {
+            names_at.set(address, [...(names_at.get(address) ?? []), name]);
+        }
+    }
+    for (const [address, names] of names_at) {
+        const { x, y } = place.get(address);
+        const centre = x + field / 2;
+        names.forEach((name, i) => {
+            add(svg, 'text', { x: centre, y: y - 28 - (names.length - 1 - i) * label_height, class: 'name',
+                'text-anchor': 'middle' }, name);
+        });
+        add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow',
+            'marker-end': 'url(#arrowhead)' });
+    }
+
+    if (lost.length > 0) {
+        add(svg, 'text', { x: margin, y: lost_title, class: 'lost-title' }, 'Lost: no link reaches these any more');
+    }
+
+    for (const cell of state.cells) {
+        const { x, y } = place.get(cell.address);
+        const group = add(svg, 'g', { class: cell.reachable ? 'cell' : 'cell lost' });
+        add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3 });
+        add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height });
+        add(group, 'text', { x: x + field / 2, y: y + 25, 'text-anchor': 'middle', class: 'value' }, cell.value);
+        add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
+            class: 'address' }, hex(cell.address));
+        const link_x = x + field + field / 2;
+        const link_y = y + cell_height / 2;
+        if (cell.next === 0) {
+            add(group, 'text', { x: link_x, y: y + 25, 'text-anchor': 'middle', class: cell.cut ? 'null cut' : 'null' },
+                'null');
+            if (cell.cut) {
+                add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'cut' }, 'cut');
+            }
+            continue;
+        }
+        add(group, 'circle', { cx: link_x, cy: link_y, r: 3, class: 'dot' });
+        const target = place.get(cell.next);
+        if (target === undefined) {
+            add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'address' }, hex(cell.next));
+            continue;
+        }
+        if (target.y === y && target.x === x + cell_width + gap) {
+            // The next cell in the row: a straight arrow.
+            add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow',
+                'marker-end': 'url(#arrowhead)' });
+        } else {
+            // Anywhere else: a curve that leaves downwards and comes into
+            // the target's value field from below or above.
+            const into_y = target.y > y ? target.y - 2 : target.y + cell_height + 2;
+            const bend = target.y > y ? into_y - 30 : y + cell_height + 40;
+            add(group, 'path', {
+                d: `M${link_x},${link_y} C${link_x},${bend} ${target.x + field / 2},${bend} ${target.x + field / 2},${into_y}`,
+                class: 'arrow', fill: 'none', 'marker-end': 'url(#arrowhead)',
+            });
+        }
+    }
+}
