@@ -1,41 +1,199 @@
 // The page's WASI host, in Node, with the real module: what the program
-// writes through it in each situation the host can make, and that the
-// program goes on through writes that would block or are cut short.
+// writes through it in each situation the host can make, that the program
+// goes on through writes that would block or are cut short, and the list
+// that the host reads from the module's memory at every line: where the
+// three links point, each cell's value and link, the cells that nothing
+// reaches any more, a value changed in memory, and links cut.
 //
 // Set by CTest:
 //   CELDEMO_MODULE      the built celdemo.wasm
+//   CELDEMO_MODULE_22   the same, built from a source whose second cell holds 22
+//   CELDEMO_SOURCE      the program's source, src/celdemo.cpp, for its lines
 //   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { run } from '../wasi_host.mjs';
-import { asks_for_fd_read } from './modules.mjs';
+import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
 const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
 const transcript = readFileSync(process.env.CELDEMO_TRANSCRIPT, 'utf8');
-const first_line = `${transcript.split('\n')[0]}\n`;
+const transcript_lines = transcript.split('\n').slice(0, -1).map((line) => `${line}\n`);
+const first_line = transcript_lines[0];
 
-const cases = [
-    // situation, options, standard output, standard error, status, writes to standard output
-    ['a console that takes every write', {}, transcript, '', 0, 26],
-    ['a full pipe at first, every write', { busy_output: true }, transcript, '', 0, 26],
-    ['writes cut short to 7 bytes', { short_writes: 7 }, transcript, '', 0, 86],
-    ['a full device', { refuse_output: true }, '',
-        '\nraised DEVICE_ERROR : write to standard output failed: No space left on device\n', 1, 0],
-    ['a heap too small for a cell', { small_heap: true }, first_line, '\nraised STORAGE_ERROR : heap exhausted\n', 1, 4],
-];
+// The line of the program's source that holds `text` (its first, or
+// `occurrence`th, if it is there more than once).
+const source_lines = readFileSync(process.env.CELDEMO_SOURCE, 'utf8').split('\n');
+const line_of = (text, occurrence = 1) => {
+    const found = source_lines.flatMap((line, i) => (line.includes(text) ? [i + 1] : []));
+    assert.ok(found.length >= occurrence, `celdemo.cpp has no ${JSON.stringify(text)}`);
+    return found[occurrence - 1];
+};
+const check_report = (line) => `\nraised CONSTRAINT_ERROR : celdemo.cpp:${line} access check failed\n`;
+const insertion_check = line_of('CHECK_LINK(current)->next = new_cell;');
+const print_first_check = line_of('put_field(CHECK_LINK(current)->value);');
 
-for (const [situation, options, stdout, stderr, status, writes] of cases) {
-    test(situation, () => {
-        const result = run(bytes, options);
-        assert.equal(result.stdout, stdout);
-        assert.equal(result.stderr, stderr);
-        assert.equal(result.status, status);
-        assert.equal(result.writes.filter((write) => write.stream === 1).length, writes);
+describe('what the program writes', () => {
+    const cases = [
+        // situation, options, standard output, standard error, status, writes to standard output
+        ['a console that takes every write', {}, transcript, '', 0, 26],
+        ['a full pipe at first, every write', { busy_output: true }, transcript, '', 0, 26],
+        ['writes cut short to 7 bytes', { short_writes: 7 }, transcript, '', 0, 86],
+        ['a full device', { refuse_output: true }, '',
+            '\nraised DEVICE_ERROR : write to standard output failed: No space left on device\n', 1, 0],
+        ['a heap too small for a cell', { small_heap: true }, first_line, '\nraised STORAGE_ERROR : heap exhausted\n', 1, 4],
+    ];
+    for (const [situation, options, stdout, stderr, status, writes] of cases) {
+        test(situation, () => {
+            const result = run(bytes, options);
+            assert.equal(result.stdout, stdout);
+            assert.equal(result.stderr, stderr);
+            assert.equal(result.status, status);
+            assert.equal(result.writes.filter((write) => write.stream === 1).length, writes);
+        });
+    }
+
+    test('a module that asks for a function the host lacks is refused before it runs', () => {
+        assert.throws(() => run(asks_for_fd_read), /does not provide: wasi_snapshot_preview1\.fd_read/);
+    });
+
+    test('a module whose memory is not what the program is linked as is refused for a small heap', () => {
+        assert.throws(() => run(memory_with_maximum, { small_heap: true }), /not one memory without a maximum/);
+    });
+});
+
+// The list at a line, written as the test expects it: the cells by the
+// order they were made (A, B, C), each "value:link" with the link a cell's
+// letter or null, "!" after one that is cut; the links likewise; the lost
+// cells by letter.
+function expected(links, cells, lost = '') {
+    return { links, cells, lost };
+}
+
+// The list the host read, in the same terms: each address is named by the
+// letter of the order in which it was first seen, which also checks that a
+// cell keeps its address from line to line and that two cells never share
+// one.
+function named(states) {
+    const letters = new Map();
+    const letter = (address) => {
+        if (address === 0) {
+            return null;
+        }
+        if (!letters.has(address)) {
+            letters.set(address, 'ABCDEFGH'[letters.size]);
+        }
+        return letters.get(address);
+    };
+    return states.map((state) => {
+        const links = {};
+        for (const [name, address] of Object.entries(state.links)) {
+            links[name] = letter(address) ?? (state.cut_link === name ? 'null!' : 'null');
+        }
+        const cells = {};
+        for (const cell of [...state.cells].sort((a, b) => a.address - b.address)) {
+            cells[letter(cell.address)] = `${cell.value}:${letter(cell.next) ?? 'null'}${cell.cut ? '!' : ''}`;
+        }
+        const lost = state.cells.filter((cell) => !cell.reachable).map((cell) => letter(cell.address)).sort().join('');
+        return { links, cells, lost };
     });
 }
 
-test('a module that asks for a function the host lacks is refused before it runs', () => {
-    assert.throws(() => run(asks_for_fd_read), /does not provide: wasi_snapshot_preview1\.fd_read/);
+const none = { head: 'null', new_cell: 'null', current: 'null' };
+const made = (head, new_cell, current) => ({ head, new_cell, current });
+// The normal run, line by line.
+const normal_run = [
+    expected(none, {}),
+    expected(made('A', 'B', 'null'), { A: '14:null', B: '0:null' }),
+    expected(made('A', 'B', 'null'), { A: '14:null', B: '0:null' }),
+    expected(made('A', 'B', 'null'), { A: '14:null', B: '21:null' }),
+    expected(made('A', 'B', 'null'), { A: '14:null', B: '21:null' }),
+    expected(made('A', 'B', 'null'), { A: '14:B', B: '21:null' }),
+    expected(made('A', 'B', 'B'), { A: '14:B', B: '21:null' }),
+    expected(made('A', 'C', 'B'), { A: '14:B', B: '21:null', C: '35:null' }),
+    expected(made('A', 'C', 'B'), { A: '14:B', B: '21:null', C: '35:null' }),
+    expected(made('A', 'C', 'B'), { A: '14:B', B: '21:C', C: '35:null' }),
+    expected(made('A', 'C', 'C'), { A: '14:B', B: '21:C', C: '35:null' }),
+    expected(made('A', 'C', 'C'), { A: '14:B', B: '21:C', C: '35:null' }),
+];
+
+describe('the list in memory', () => {
+    test('at each of the twelve lines of a normal run', () => {
+        const result = run(bytes);
+        assert.equal(result.stdout, transcript);
+        assert.equal(result.lines.length, 12);
+        assert.deepEqual(named(result.lines), normal_run);
+        assert.deepEqual(named([...result.lines, result.end]).at(-1), normal_run.at(-1), 'the run ends as line 12 left it');
+    });
+
+    test('cells are where the heap put them: distinct, 8 bytes apart at least, in the module\'s memory', () => {
+        const { cells } = run(bytes).end;
+        const addresses = cells.map((cell) => cell.address).sort((a, b) => a - b);
+        assert.equal(new Set(addresses).size, 3);
+        for (let i = 1; i < addresses.length; ++i) {
+            assert.ok(addresses[i] - addresses[i - 1] >= 8, `cells at ${addresses} overlap`);
+        }
+    });
+
+    test('a value changed in memory is what the list holds, and what the program then prints', () => {
+        const result = run(bytes, { edits: [{ after_line: 4, field: 'new_cell.value', value: 22 }] });
+        const lines = named(result.lines);
+        assert.equal(lines[2].cells.B, '0:null', 'before the change');
+        assert.equal(lines[3].cells.B, '22:null');
+        assert.equal(lines[11].cells.B, '22:C');
+        assert.equal(result.stdout.split('\n')[3], transcript_lines[3].trimEnd(), 'line 4 was written before the change');
+        assert.equal(result.stdout.split('\n')[6], '         14         22');
+    });
+
+    test('a module built from a source whose second cell holds 22 is drawn holding 22', () => {
+        const result = run(new Uint8Array(readFileSync(process.env.CELDEMO_MODULE_22)));
+        assert.equal(result.status, 0);
+        const lines = named(result.lines);
+        assert.deepEqual(lines[3].cells, { A: '14:null', B: '22:null' });
+        assert.deepEqual(lines[11].cells, { A: '14:B', B: '22:C', C: '35:null' });
+    });
+});
+
+describe('a link cut', () => {
+    const cases = [
+        // what is cut, right after which line; the lines written; the list at
+        // lines that matter; the check that reports it
+        ['the link in head\'s cell, after line 9', { after_line: 9, field: 'head.next' }, 9, {
+            9: expected(made('A', 'C', 'B'), { A: '14:null!', B: '21:null', C: '35:null' }),
+        }, insertion_check],
+        ['the link in head\'s cell, after line 6', { after_line: 6, field: 'head.next' }, 9, {
+            6: expected(made('A', 'B', 'null'), { A: '14:null!', B: '21:null' }),
+            7: expected(made('A', 'B', 'A'), { A: '14:null!', B: '21:null' }),
+            8: expected(made('A', 'C', 'A'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'),
+            9: expected(made('A', 'C', 'A'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'),
+        }, insertion_check],
+        ['head, after line 6', { after_line: 6, field: 'head' }, 6, {
+            6: expected(made('null!', 'B', 'null'), { A: '14:B', B: '21:null' }, 'A'),
+        }, print_first_check],
+    ];
+    for (const [what, cut, written, at, check] of cases) {
+        test(`${what} ends in the program's own check`, () => {
+            const result = run(bytes, { edits: [{ ...cut, value: 0 }] });
+            assert.equal(result.status, 1);
+            assert.equal(result.stderr, check_report(check));
+            const lines = named(result.lines);
+            for (const [line, state] of Object.entries(at)) {
+                assert.deepEqual(lines[line - 1], state, `line ${line}`);
+            }
+            assert.equal(result.lines.length, written);
+            const stdout = transcript_lines.slice(0, written);
+            if (cut.field === 'head.next' && cut.after_line < 7) {
+                stdout[6] = '         14\n';
+            }
+            assert.equal(result.stdout, stdout.join(''));
+            assert.deepEqual(result.skipped, []);
+        });
+    }
+
+    test('a link that is not there yet is not cut, and the run is the normal one', () => {
+        const result = run(bytes, { edits: [{ after_line: 1, field: 'head.next', value: 0 }] });
+        assert.equal(result.stdout, transcript);
+        assert.equal(result.skipped.length, 1);
+    });
 });
