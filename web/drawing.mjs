@@ -134,25 +134,18 @@ export function draw_list(svg, state) {
         add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3 });
         add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height });
         add(group, 'text', { x: x + field / 2, y: y + 25, 'text-anchor': 'middle', class: 'value' }, cell.value);
-        add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
-            class: 'address' }, hex(cell.address));
         const link_x = x + field + field / 2;
         const link_y = y + cell_height / 2;
+        const target = place.get(cell.next);
         if (cell.next === 0) {
             add(group, 'text', { x: link_x, y: y + 25, 'text-anchor': 'middle', class: cell.cut ? 'null cut' : 'null' },
                 'null');
-            if (cell.cut) {
-                add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'cut' }, 'cut');
-            }
-            continue;
+        } else {
+            add(group, 'circle', { cx: link_x, cy: link_y, r: 3, class: 'dot' });
         }
-        add(group, 'circle', { cx: link_x, cy: link_y, r: 3, class: 'dot' });
-        const target = place.get(cell.next);
-        if (target === undefined) {
-            add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'address' }, hex(cell.next));
-            continue;
-        }
-        if (target.y === y && target.x === x + cell_width + gap) {
+        if (cell.next === 0 || target === undefined) {
+            // Nothing to draw an arrow to.
+        } else if (target.y === y && target.x === x + cell_width + gap) {
             // The next cell in the row: a straight arrow.
             add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow',
                 'marker-end': 'url(#arrowhead)' });
@@ -165,6 +158,11 @@ export function draw_list(svg, state) {
                 d: `M${link_x},${link_y} C${link_x},${bend} ${target.x + field / 2},${bend} ${target.x + field / 2},${into_y}`,
                 class: 'arrow', fill: 'none', 'marker-end': 'url(#arrowhead)',
             });
+        }
+        add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
+            class: 'address' }, hex(cell.address));
+        if (cell.cut) {
+            add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'cut' }, 'cut');
         }
     }
 }
