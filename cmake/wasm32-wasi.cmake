@@ -23,6 +23,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Node's experimental warning about WASI is Node's, not the program's: it
 # stays off the program's standard error.
+# Node 20 is the first with --disable-warning; Debian 12's own nodejs is 18.
 find_program(CELDEMO_NODE node REQUIRED)
+execute_process(COMMAND ${CELDEMO_NODE} --version OUTPUT_VARIABLE node_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE "^v" "" node_version "${node_version}")
+if(node_version VERSION_LESS 20)
+  message(FATAL_ERROR "The WASI build runs its tests under Node.js 20 or later; ${CELDEMO_NODE} is "
+    "'${node_version}'. Install Node.js 20 or later, or name it with -DCELDEMO_NODE=/path/to/node.")
+endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
   ${CELDEMO_NODE} --disable-warning=ExperimentalWarning ${CMAKE_CURRENT_LIST_DIR}/wasi_run.mjs)
