@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What one run of celdemo costs, side by side with its floor: a minimal C
 # program that makes the same 26 writes, compiled and linked as the program
-# is (bench/floor.c). Measures both linkages that ship: static-pie, as in
+# is (bench/floor.c), checked first to write the transcript in the
+# program's own pieces. Measures both linkages that ship: static-pie, as in
 # the archives, and dynamic PIE, as in the Debian packages. Prints
 # whole-process instructions (callgrind), the pages of memory the process
 # touched (its minor page faults, from /usr/bin/time, median of 11 runs)
@@ -49,13 +50,33 @@ pages_touched() { median_of_11 %R "$1"; }
 
 peak_kib() { median_of_11 %M "$1"; }
 
-writes() {
+# write_sizes PROGRAM: the size of each of its writes to standard output,
+# one a line.
+write_sizes() {
     local log
     log=$(mktemp)
     env -i strace -o "$log" -e trace=write -e signal=none "$1" >/dev/null
-    grep -c '^write(1,' "$log"
+    sed -n 's/^write(1, .*, \([0-9]*\)) *= .*/\1/p' "$log"
     rm -f "$log"
 }
+
+writes() { write_sizes "$1" | wc -l; }
+
+# The floor stands for the program only while it writes what the program
+# writes, in the same pieces: checked before anything is measured.
+for linkage in "${linkages[@]}"; do
+    floor=build/bench-$linkage/floor
+    if ! "$floor" | cmp -s - tests/transcript.txt; then
+        echo "bench: $floor does not write tests/transcript.txt byte for byte" >&2
+        exit 1
+    fi
+    if [ "$(write_sizes "$floor")" != "$(write_sizes "build/bench-$linkage/celdemo")" ]; then
+        echo "bench: $floor does not write in the program's pieces:" >&2
+        diff <(write_sizes "$floor") <(write_sizes "build/bench-$linkage/celdemo") >&2
+        exit 1
+    fi
+done
+echo "the floor writes tests/transcript.txt in the program's $(writes "build/bench-${linkages[0]}/celdemo") pieces"
 
 verdict=0
 printf '%-36s %10s %10s %9s\n' "" celdemo floor ratio

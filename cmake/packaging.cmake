@@ -40,6 +40,18 @@ else()
   set(celdemo_os linux)
 endif()
 
+# The manual page and the Debian changelog are dated by the sources: the
+# release's SOURCE_DATE_EPOCH, else the last commit's time, which CMake's
+# timestamp then reads.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE no_commit)
+  if(NOT no_commit AND commit_time)
+    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+  endif()
+endif()
+string(TIMESTAMP celdemo_date "%Y-%m-%d" UTC)
+string(TIMESTAMP celdemo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/celdemo.1 celdemo.1 @ONLY)
 set(manual_page ${PROJECT_BINARY_DIR}/celdemo.1)
 

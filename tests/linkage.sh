@@ -8,9 +8,7 @@
 #   dynamic-pie  a position-independent ELF file that the system's loader
 #                links to the system's shared C library
 #   windows      a PE file that imports no DLL but Windows' own
-#   wasi         a WebAssembly command module that imports exactly the WASI
-#                functions that the page's host provides; then OBJDUMP is
-#                node and a fourth argument names the host (web/wasi_host.mjs)
+# (The WebAssembly module has a check of its own: wasi_linkage.mjs.)
 # OBJDUMP is the target's objdump. Every ELF kind must have full RELRO where
 # it has dynamic tags, and a non-executable stack. Where the symbol table is
 # still there, the program's own code must carry the stack protector and the
@@ -106,39 +104,11 @@ check_windows() {
     grep -aq 'stack smashing detected' "$executable" || fail "has no stack protector"
 }
 
-# The module's imports, read by the WebAssembly engine itself, against the
-# list that the host exports: none that the host lacks (as the host itself
-# judges it), none that the host provides in vain; and the two exports that make it a WASI
-# command: its memory and _start.
-check_wasi() {
-    local node=$objdump host=$4 verdict
-    verdict=$("$node" --input-type=module -e '
-        import { readFileSync } from "node:fs";
-        const [module_path, host_path] = process.argv.slice(1);
-        const { provided, missing_imports } = await import(host_path);
-        const module = new WebAssembly.Module(readFileSync(module_path));
-        const imports = WebAssembly.Module.imports(module).map((i) => `${i.module}.${i.name}`).sort();
-        const wanted = provided.map((name) => `wasi_snapshot_preview1.${name}`).sort();
-        const exports = WebAssembly.Module.exports(module).map((e) => `${e.name}:${e.kind}`);
-        const problems = [
-            ...missing_imports(module).map((i) => `imports ${i}, which the host does not provide`),
-            ...wanted.filter((w) => !imports.includes(w)).map((w) => `does not import ${w}, which the host provides`),
-            ...["_start:function", "memory:memory"].filter((e) => !exports.includes(e)).map((e) => `does not export ${e}`),
-        ];
-        console.log(problems.length ? problems.join("\n") : `imports: ${imports.join(" ")}`);
-    ' "$executable" "$(realpath "$host")") || exit 1
-    case $verdict in
-    imports:*) echo "$verdict" ;;
-    *) while read -r problem; do fail "$problem"; done <<<"$verdict" ;;
-    esac
-}
-
 case $kind in
 static-pie | static | dynamic-pie) check_elf ;;
 windows) check_windows ;;
-wasi) check_wasi "$@" ;;
 *)
-    echo "usage: linkage.sh static-pie|static|dynamic-pie|windows EXECUTABLE OBJDUMP | wasi MODULE NODE HOST"
+    echo "usage: linkage.sh static-pie|static|dynamic-pie|windows EXECUTABLE OBJDUMP [assertions]"
     exit 2
     ;;
 esac
