@@ -35,17 +35,15 @@ target_compile_options(celdemo_options INTERFACE
 # The program means what its source says, in every build: a link check is
 # never dropped because the compiler proves it redundant, and overflow and
 # aliasing are not assumptions to optimise on. GCC also zeroes every local
-# that the source leaves uninitialised. Nothing in the program throws: every
-# failure ends the process with its report. Built without exceptions, no
-# build type, Debug included, can bring the C++ exception runtime in through
-# a landing pad of the program's own.
+# that the source leaves uninitialised. -fno-exceptions: CONTRIBUTING.md,
+# Decisions, "No C++ exception runtime".
 target_compile_options(celdemo_options INTERFACE
   -fno-exceptions
   -fno-delete-null-pointer-checks -fno-strict-overflow -fno-strict-aliasing
   $<$<CXX_COMPILER_ID:GNU>:-ftrivial-auto-var-init=zero>)
 
-# The C++ library's own checks catch misuse in the test builds; they stay out
-# of the release, where their handler would bring back the exception runtime.
+# The C++ library's own checks catch misuse in the test builds, and stay
+# out of the release (CONTRIBUTING.md, Decisions, "No C++ exception runtime").
 if(CELDEMO_ASSERTIONS)
   target_compile_definitions(celdemo_options INTERFACE _GLIBCXX_ASSERTIONS)
 endif()

@@ -1,8 +1,6 @@
 // The program's allocator: every cell comes from the C heap, and a refused
-// request ends the run with the storage error report rather than an
-// exception that nothing would catch. Replacing the library's operator new
-// also keeps its exception machinery out of the executable, which is most
-// of what a start would cost beyond the C library's own (bench/run.sh).
+// request ends the run with the storage error report. Why it replaces the
+// library's: CONTRIBUTING.md, Decisions, "No C++ exception runtime".
 
 #include "output.hpp"
 

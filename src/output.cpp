@@ -1,7 +1,6 @@
-// The output layer: unbuffered, checked writes to standard output, the value
-// field, and the failure reports. Every write is the system's own call (the
-// C runtime's descriptor write on Windows), never stdio, and every failed
-// one is diagnosed here, with the system's reason, in one place.
+// How the output layer (output.hpp) writes: the system's own call, one
+// write loop for both standard streams, and the reports built in a fixed
+// buffer (CONTRIBUTING.md, Decisions, "The system's own write, no stdio").
 
 #include "output.hpp"
 

@@ -12,9 +12,9 @@
 # OBJDUMP is the target's objdump. Every ELF kind must have full RELRO where
 # it has dynamic tags, and a non-executable stack. Where the symbol table is
 # still there, the program's own code must carry the stack protector and the
-# C++ exception runtime must be absent, unless the build has the C++
-# library's assertions, whose handler needs it; a stripped file is said to
-# be so.
+# C++ exception runtime must be absent, but in a build with the C++
+# library's assertions (CONTRIBUTING.md, Decisions, "No C++ exception
+# runtime"); a stripped file is said to be so.
 set -u
 kind=$1
 executable=$2
