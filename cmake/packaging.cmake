@@ -32,6 +32,32 @@ else()
   set(celdemo_arch ${CMAKE_SYSTEM_PROCESSOR})
   set(celdemo_deb_arch ${CMAKE_SYSTEM_PROCESSOR})
 endif()
+# Where each line ends on the target's console stream, and what runs its
+# programs here (nothing for a native build).
+if(WIN32)
+  set(celdemo_line_end crlf)
+else()
+  set(celdemo_line_end lf)
+endif()
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " celdemo_emulator)
+if(WIN32)
+  set(celdemo_linkage windows)
+else()
+  set(celdemo_linkage ${CELDEMO_LINKAGE})
+endif()
+
+# The target as the toolchain file and the presets made it, for
+# packaging/check to run and read this build's artefact with.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/target.txt CONTENT [[
+arch=${celdemo_arch}
+deb_arch=${celdemo_deb_arch}
+linkage=${celdemo_linkage}
+emulator=${celdemo_emulator}
+objdump=${CMAKE_OBJDUMP}
+exe_suffix=${CMAKE_EXECUTABLE_SUFFIX}
+line_end=${celdemo_line_end}
+]])
+
 if(WIN32)
   set(celdemo_os windows)
 elseif(celdemo_wasi)
