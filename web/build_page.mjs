@@ -1,8 +1,7 @@
 // Builds celdemo.html, one self-contained page: the template with its
-// style, the WASI host, the drawing and the page's script inlined as one
-// module script, and the program's WebAssembly module inlined, gzipped (the
-// page unpacks it with the browser's own DecompressionStream) and in
-// base64. The page's
+// style, the WASI host, the drawing, the unpacker and the page's script
+// inlined as one module script, and the program's WebAssembly module
+// inlined, gzipped (inflate.mjs unpacks it) and in base64. The page's
 // Content-Security-Policy allows exactly that script and style, by their
 // hashes, and WebAssembly compilation; nothing else, and no network at all.
 //

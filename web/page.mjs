@@ -6,6 +6,7 @@
 // loaded from anywhere. `#line=N` in the address opens the page at line N.
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
+import { gunzip } from './inflate.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
@@ -170,11 +171,9 @@ addEventListener('hashchange', () => {
 });
 
 // The module, unpacked from the page: null if it is not a module.
-async function inlined_module() {
+function inlined_module() {
     try {
-        const packed = Uint8Array.from(atob(element('program').textContent.trim()), (c) => c.charCodeAt(0));
-        const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-        const bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
+        const bytes = gunzip(Uint8Array.from(atob(element('program').textContent.trim()), (c) => c.charCodeAt(0)));
         return WebAssembly.validate(bytes) ? bytes : null;
     } catch {
         return null;
@@ -188,10 +187,8 @@ cut_after.value = '6';
 
 if (typeof WebAssembly !== 'object') {
     show_problem('This browser cannot run WebAssembly, which the program is compiled to. A current browser can.');
-} else if (typeof DecompressionStream !== 'function') {
-    show_problem('This browser cannot unpack the program inlined in this page. A current browser can.');
 } else {
-    module_bytes = await inlined_module();
+    module_bytes = inlined_module();
     if (module_bytes === null) {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else if (run_program()) {
