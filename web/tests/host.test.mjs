@@ -3,7 +3,8 @@
 // goes on through writes that would block or are cut short, and the list
 // that the host reads from the module's memory at every line: where the
 // three links point, each cell's value and link, the cells that nothing
-// reaches any more, a value changed in memory, and links cut.
+// reaches any more, a value changed in memory, and links cut; and the
+// page's own unpacker of the module it carries.
 //
 // Set by CTest:
 //   CELDEMO_MODULE      the built celdemo.wasm
@@ -12,8 +13,10 @@
 //   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
+import { constants, gzipSync } from 'node:zlib';
 import { describe, test } from 'node:test';
 
+import { gunzip } from '../inflate.mjs';
 import { run } from '../wasi_host.mjs';
 import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
@@ -195,5 +198,28 @@ describe('a link cut', () => {
         const result = run(bytes, { edits: [{ after_line: 1, field: 'head.next', value: 0 }] });
         assert.equal(result.stdout, transcript);
         assert.equal(result.skipped.length, 1);
+    });
+});
+
+describe('the page\'s unpacker', () => {
+    // zlib's own packing in each of DEFLATE's three kinds of block.
+    const packings = [
+        ['stored blocks', { level: 0 }],
+        ['fixed codes', { strategy: constants.Z_FIXED }],
+        ['dynamic codes, as the page is built', { level: 9 }],
+    ];
+    for (const [kind, options] of packings) {
+        test(`gives back the module byte for byte from ${kind}`, () => {
+            assert.deepEqual(gunzip(new Uint8Array(gzipSync(bytes, options))), bytes);
+        });
+    }
+
+    test('refuses what is not a whole gzip member', () => {
+        const packed = new Uint8Array(gzipSync(bytes, { level: 9 }));
+        assert.throws(() => gunzip(bytes), /not a gzip member/);
+        assert.throws(() => gunzip(packed.subarray(0, packed.length >> 1)), /ends early|not in its table|not as long/);
+        const longer = Uint8Array.from(packed);
+        longer[longer.length - 4] ^= 1;
+        assert.throws(() => gunzip(longer), /not as long|more than its size/);
     });
 });
