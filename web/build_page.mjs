@@ -3,7 +3,8 @@
 // inlined as one module script, and the program's WebAssembly module
 // inlined, gzipped (inflate.mjs unpacks it) and in base64. The page's
 // Content-Security-Policy allows exactly that script and style, by their
-// hashes, and WebAssembly compilation; nothing else, and no network at all.
+// hashes, WebAssembly compilation and the page's empty icon; nothing
+// else, and no network at all.
 //
 // The program's licence goes in the page too, as it goes with every copy.
 //
@@ -26,14 +27,15 @@ if (imported.length === 0) {
     throw new Error('page.mjs imports nothing: the host and the drawing are missing');
 }
 // What the browser needs of a script, no more: its comments and its
-// indentation stay in the sources. Only whole lines go, so a script with a
-// text across lines, which this would change, is refused.
+// indentation stay in the sources. Only whole lines and a comment after a
+// statement's semicolon go, so a script with a text across lines, which
+// this would change, is refused.
 const compact = (name, text) =>
     text.split('\n').map((line, i) => {
         if ((line.match(/`/g) ?? []).length % 2 !== 0) {
             throw new Error(`${name}:${i + 1}: a template literal across lines`);
         }
-        return line.trim();
+        return line.trim().replace(/; \/\/ [^'"`]*$/, ';');
     }).filter((line) => line !== '' && !line.startsWith('//')).join('\n');
 const script = `\n${[...imported.map((name) => compact(name, source(name))),
     compact('page.mjs', page_script.replace(import_line, ''))].join('\n')}\n`;
@@ -49,6 +51,9 @@ const policy = [
     "default-src 'none'",
     `script-src ${hash(script)} 'wasm-unsafe-eval'`,
     `style-src ${hash(style)}`,
+    // No icon: the page names an empty one, so that no browser asks for
+    // one of its own.
+    'img-src data:',
     "base-uri 'none'",
     "form-action 'none'",
 ].join('; ');

@@ -1,0 +1,297 @@
+// The three browser engines that learners' devices use, each behind one
+// small adapter, so that one table of checks runs in all of them:
+//   chromium  Debian's chromium, driven by puppeteer-core over CDP
+//   firefox   Debian's firefox-esr, driven by puppeteer-core over WebDriver
+//             BiDi; dark mode and JavaScript off are preferences, so each
+//             such view gets a browser of its own
+//   webkit    WebKitGTK's MiniBrowser, driven by Debian's WebKitWebDriver
+//             (W3C WebDriver, by plain HTTP calls) on an Xvfb display that
+//             the adapter starts and ends; dark mode is GTK's dark theme
+//             and JavaScript off a MiniBrowser setting, each a driver or a
+//             session of its own
+//
+// launch(ENGINE, TOOLS) gives { name, open(URL, VIEW), close() }; VIEW is
+// { width, height, scheme: 'light' | 'dark', scale, javascript, init },
+// init a script to run before the page's own. open() gives a page:
+//   evaluate(FUNCTION, ...ARGUMENTS)  FUNCTION's result, awaited, in the page
+//   script(SOURCE)                    a script of the test's run in the page,
+//                                     past the page's own policy
+//   wait_for(FUNCTION)                until FUNCTION is true in the page
+//   press(KEY)                        a key: ArrowLeft, ArrowRight, Home,
+//                                     End, Enter or Space
+//   click(SELECTOR)                   a click on the element
+//   screenshot(PATH)                  a PNG of what is on screen
+//   errors()                          what the page reported as errors, or
+//                                     null where the engine does not tell
+//   requests()                        every URL the page asked for, or null
+//                                     where the engine does not tell
+//   close()
+// Every check that an engine cannot make says why, where the table is
+// (page.test.mjs).
+import { spawn } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join } from 'node:path';
+
+// No background traffic of the browser's own: this machine has no network.
+const chromium_arguments = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const firefox_preferences = {
+    'app.update.enabled': false,
+    'browser.shell.checkDefaultBrowser': false,
+    'network.captive-portal-service.enabled': false,
+    'network.connectivity-service.enabled': false,
+};
+
+// The page as puppeteer-core drives it, in Chromium or Firefox.
+async function puppeteer_page(puppeteer_page_object, view) {
+    const page = puppeteer_page_object;
+    const errors = [];
+    const requests = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+    page.on('request', (request) => requests.push(request.url()));
+    await page.setViewport({ width: view.width, height: view.height, deviceScaleFactor: view.scale ?? 1 });
+    if (view.init) {
+        await page.evaluateOnNewDocument(view.init);
+    }
+    const keys = { Space: ' ' };
+    return {
+        async goto(url) {
+            await page.goto(url, { waitUntil: 'load' });
+        },
+        evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+        script: (source) => page.evaluate(source),
+        async wait_for(fn, ...args) {
+            await page.waitForFunction(fn, { timeout: 30000 }, ...args);
+        },
+        press: (key) => page.keyboard.press(keys[key] ?? key),
+        click: (selector) => page.click(selector),
+        screenshot: (path) => page.screenshot({ path, fullPage: true }),
+        errors: () => errors,
+        // Data: addresses are no network request: Firefox's own font for
+        // its file view asks for one.
+        requests: () => requests.filter((url) => !url.startsWith('data:')),
+        close: () => page.close(),
+    };
+}
+
+async function launch_chromium(require) {
+    const puppeteer = require('puppeteer-core');
+    const browser = await puppeteer.launch({
+        browser: 'chrome', executablePath: process.env.CELDEMO_CHROMIUM || '/usr/bin/chromium', headless: true,
+        args: chromium_arguments,
+    });
+    return {
+        name: 'chromium',
+        async open(url, view) {
+            const context = await browser.createBrowserContext();
+            const page = await context.newPage();
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme ?? 'light' }]);
+            await page.setJavaScriptEnabled(view.javascript ?? true);
+            const adapted = await puppeteer_page(page, view);
+            await adapted.goto(url);
+            return { ...adapted, close: () => context.close() };
+        },
+        close: () => browser.close(),
+    };
+}
+
+async function launch_firefox(require) {
+    const puppeteer = require('puppeteer-core');
+    // One browser per set of preferences, started when first asked for.
+    const browsers = new Map();
+    const browser_for = (view) => {
+        const dark = (view.scheme ?? 'light') === 'dark';
+        const javascript = view.javascript ?? true;
+        const key = `${dark}-${javascript}`;
+        if (!browsers.has(key)) {
+            browsers.set(key, puppeteer.launch({
+                browser: 'firefox', executablePath: process.env.CELDEMO_FIREFOX || '/usr/bin/firefox-esr',
+                headless: true,
+                extraPrefsFirefox: {
+                    ...firefox_preferences,
+                    'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
+                    'javascript.enabled': javascript,
+                },
+            }));
+        }
+        return browsers.get(key);
+    };
+    return {
+        name: 'firefox',
+        async open(url, view) {
+            const browser = await browser_for(view);
+            const context = await browser.createBrowserContext();
+            const page = await context.newPage();
+            const adapted = await puppeteer_page(page, view);
+            await adapted.goto(url);
+            return { ...adapted, close: () => context.close() };
+        },
+        async close() {
+            for (const browser of browsers.values()) {
+                await (await browser).close();
+            }
+        },
+    };
+}
+
+const free_port = () => new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+        const { port } = server.address();
+        server.close(() => resolve(port));
+    });
+});
+
+// WebDriver's codes for the keys the checks press.
+const webdriver_keys = { ArrowLeft: '\uE012', ArrowRight: '\uE014', Home: '\uE011', End: '\uE010', Enter: '\uE007', Space: ' ' };
+// MiniBrowser's window is no narrower than this many CSS pixels: a
+// narrower view puts the page in a frame of its width.
+const webkit_narrowest = 447;
+
+async function launch_webkit(_require, { scratch }) {
+    const minibrowser = process.env.CELDEMO_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+        { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
+    const display = await new Promise((resolve, reject) => {
+        xvfb.on('error', reject);
+        xvfb.on('exit', (status) => reject(new Error(`Xvfb ended with status ${status}`)));
+        xvfb.stdio[3].once('data', (data) => resolve(String(data).trim()));
+    });
+
+    // One driver per colour scheme, which is GTK's theme for the whole
+    // process; each allows one session at a time.
+    const drivers = new Map();
+    const driver_for = async (scheme) => {
+        if (!drivers.has(scheme)) {
+            drivers.set(scheme, (async () => {
+                const port = await free_port();
+                const process_ = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
+                    env: { ...process.env, DISPLAY: `:${display}`, GTK_THEME: scheme === 'dark' ? 'Adwaita:dark' : 'Adwaita' },
+                    stdio: ['ignore', 'ignore', 'inherit'],
+                });
+                const base = `http://127.0.0.1:${port}`;
+                for (let tries = 0; ; ++tries) {
+                    try {
+                        await fetch(`${base}/status`);
+                        break;
+                    } catch (error) {
+                        if (tries === 100) {
+                            throw error;
+                        }
+                        await new Promise((resolve) => setTimeout(resolve, 100));
+                    }
+                }
+                return { process: process_, base };
+            })());
+        }
+        return drivers.get(scheme);
+    };
+
+    const call = async (base, method, path, body) => {
+        const response = await fetch(`${base}${path}`, {
+            method, headers: { 'content-type': 'application/json' },
+            body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
+        });
+        const { value } = await response.json();
+        if (value?.error) {
+            throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+        }
+        return value;
+    };
+
+    return {
+        name: 'webkit',
+        async open(url, view) {
+            const { base } = await driver_for(view.scheme ?? 'light');
+            const args = ['--automation'];
+            if (view.javascript === false) {
+                args.push('--enable-javascript=false');
+            }
+            const { sessionId } = await call(base, 'POST', '/session', {
+                capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: minibrowser, args } } },
+            });
+            const session = (method, path, body) => call(base, method, `/session/${sessionId}${path}`, body);
+            const framed = view.width < webkit_narrowest;
+            // The window's size, less its own frame, is the view's.
+            const size = { width: Math.max(view.width, webkit_narrowest), height: view.height };
+            await session('POST', '/window/rect', size);
+            const inside = await session('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight];', args: [] });
+            await session('POST', '/window/rect', { width: 2 * size.width - inside[0], height: 2 * size.height - inside[1] });
+            if (framed) {
+                // A frame of the view's size, in a page of the test's own.
+                const frame = join(scratch, `frame-${view.width}x${view.height}.html`);
+                writeFileSync(frame, `<!doctype html><body style="margin:0"><iframe id="view" width="${view.width}" ` +
+                    `height="${view.height}" style="border:0"></iframe><script>view.src = decodeURIComponent(location.hash.slice(1));</script>`);
+                await session('POST', '/url', { url: `file://${frame}#${encodeURIComponent(url)}` });
+                const element = await session('POST', '/element', { using: 'css selector', value: '#view' });
+                await session('POST', '/frame', { id: element });
+            } else {
+                await session('POST', '/url', { url });
+            }
+            const evaluate = async (fn, ...fn_args) => {
+                const result = await session('POST', '/execute/async', {
+                    script: `const done = arguments[arguments.length - 1];
+                        Promise.resolve().then(() => (${fn}).apply(null, Array.from(arguments).slice(0, -1)))
+                            .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+                    args: fn_args,
+                });
+                if (result.error !== undefined) {
+                    throw new Error(result.error);
+                }
+                return result.value;
+            };
+            // The page's own load: WebDriver may answer before its module
+            // script has run.
+            await evaluate(() => new Promise((resolve) => (document.readyState === 'complete' ? resolve()
+                : addEventListener('load', () => resolve(), { once: true }))));
+            return {
+                evaluate,
+                script: (source) => session('POST', '/execute/sync', { script: `${source}\nreturn true;`, args: [] }),
+                async wait_for(fn, ...fn_args) {
+                    const until = Date.now() + 30000;
+                    while (!(await evaluate(fn, ...fn_args))) {
+                        if (Date.now() > until) {
+                            throw new Error(`waited 30 s for ${fn}`);
+                        }
+                        await new Promise((resolve) => setTimeout(resolve, 50));
+                    }
+                },
+                async press(key) {
+                    const value = webdriver_keys[key];
+                    await session('POST', '/actions', {
+                        actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
+                    });
+                    await session('DELETE', '/actions');
+                },
+                async click(selector) {
+                    const element = await session('POST', '/element', { using: 'css selector', value: selector });
+                    await session('POST', `/element/${Object.values(element)[0]}/click`);
+                },
+                async screenshot(path) {
+                    // A screenshot can show an earlier frame: wait for a paint.
+                    await evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
+                    writeFileSync(path, Buffer.from(await session('GET', '/screenshot'), 'base64'));
+                },
+                errors: () => null,
+                requests: () => null,
+                close: () => session('DELETE', ''),
+            };
+        },
+        async close() {
+            for (const driver of drivers.values()) {
+                (await driver).process.kill();
+            }
+            xvfb.kill();
+        },
+    };
+}
+
+const launchers = { chromium: launch_chromium, firefox: launch_firefox, webkit: launch_webkit };
+export const engine_names = Object.keys(launchers);
+
+export function launch(name, require, options) {
+    return launchers[name](require, options);
+}
