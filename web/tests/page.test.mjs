@@ -540,7 +540,10 @@ for (const engine_name of engines) {
                 const page = await engine.open(url, { ...check.view, init: init || undefined });
                 try {
                     if (check.loaded !== false) {
-                        await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+                        // The run shown, or a problem that stops it.
+                        await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent) ||
+                            !document.getElementById('problem').hidden);
+                        await assert_no_error(page);
                     }
                     await check.run(page, {
                         engine: engine_name,
