@@ -118,6 +118,11 @@ const choose = (page, id, value) => page.evaluate((id, value) => {
     select.dispatchEvent(new Event('change', { bubbles: true }));
 }, id, value);
 const first_lines = (count) => transcript_lines.slice(0, count).join('');
+// Cuts the link that FIELD names right after line LINE, as a learner sets it.
+async function cut_after(page, field, line) {
+    await choose(page, 'cut', field);
+    await choose(page, 'cut-after', String(line));
+}
 
 // What the page shows of standard output at line `line`: the lines up to
 // it, the last one marked, and where the address says it is.
@@ -343,8 +348,7 @@ checks.push({
     name: 'head\'s cell\'s link cut after line 9: the insertion\'s check reports it',
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page, { shot }) {
-        await choose(page, 'cut', 'head.next');
-        await choose(page, 'cut-after', '9');
+        await cut_after(page, 'head.next', 9);
         assert.equal(await text_of(page, 'stdout'), first_lines(9));
         assert.equal(await text_of(page, 'stderr'), check_report);
         assert.equal(await text_of(page, 'status'), '1');
@@ -359,8 +363,7 @@ checks.push({
     name: 'head\'s cell\'s link cut after line 6: 14 alone, the cell holding 21 lost once new_cell moves on',
     origin: 'http', file: 'celdemo.html#line=6', view: desktop,
     async run(page, { shot }) {
-        await choose(page, 'cut', 'head.next');
-        await choose(page, 'cut-after', '6');
+        await cut_after(page, 'head.next', 6);
         await assert_at_line(page, 6, 9);
         assert.equal((await drawing(page)).lost.length, 0, 'new_cell still holds the cell with 21');
         await focus(page, '#stdout');
@@ -407,8 +410,7 @@ checks.push({
     name: 'a cut with nothing to cut says so',
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page) {
-        await choose(page, 'cut', 'head.next.next');
-        await choose(page, 'cut-after', '2');
+        await cut_after(page, 'head.next.next', 2);
         assert.equal(await text_of(page, 'stdout'), transcript);
         assert.match(await text_of(page, 'progress'), /Nothing was cut: there was no the link in the cell after it right after line 2\./);
     },
@@ -489,8 +491,8 @@ const views = [
 const states = [
     ['whole-run', null],
     ['line-1', null],
-    ['line-8-cut', ['head.next', '6']],
-    ['report', ['head.next', '9']],
+    ['line-8-cut', ['head.next', 6]],
+    ['report', ['head.next', 9]],
 ];
 for (const [view_name, view] of views) {
     for (const [state, cut] of states) {
@@ -499,8 +501,7 @@ for (const [view_name, view] of views) {
             origin: 'http', file: `celdemo.html${state.startsWith('line-') ? `#line=${state.split('-')[1]}` : ''}`, view,
             async run(page, { shot, engine }) {
                 if (cut !== null) {
-                    await choose(page, 'cut', cut[0]);
-                    await choose(page, 'cut-after', cut[1]);
+                    await cut_after(page, ...cut);
                 }
                 // axe is added to the page from outside, as the driver runs a
                 // script: the page's own policy allows no script but its own.
