@@ -19,14 +19,20 @@ const cut = element('cut');
 const cut_after = element('cut-after');
 const lines_of_transcript = 12;
 
+// Every button and select: disabled in the page as written, so that none
+// looks usable without this script.
+function set_usable(usable) {
+    for (const control of document.querySelectorAll('button, select')) {
+        control.disabled = !usable;
+    }
+}
+
 // A problem that stops the page from running the program is said on it.
 function show_problem(text) {
     const problem = element('problem');
     problem.textContent = text;
     problem.hidden = false;
-    for (const control of document.querySelectorAll('button, select')) {
-        control.disabled = true;
-    }
+    set_usable(false);
 }
 
 let module_bytes = null;
@@ -102,10 +108,11 @@ function run_program() {
 // The line that the address asks for, or null for the whole run.
 function line_in_address() {
     const match = /^#line=(\d+)$/.exec(location.hash);
-    return match === null ? null : Math.min(Math.max(Number(match[1]), 1), lines.length);
+    return match === null ? null : Number(match[1]);
 }
 
-// Goes to line `line` and says so in the address, so that it can be linked to.
+// Goes to line `line`, or the nearest there is, and says so in the
+// address, so that it can be linked to.
 function go_to(line) {
     shown = Math.min(Math.max(line, lines.length === 0 ? 0 : 1), lines.length);
     history.replaceState(null, '', `#line=${shown}`);
@@ -145,9 +152,14 @@ document.addEventListener('keydown', (event) => {
 // settings shown. One that was being stepped through stays at its line.
 function run_again({ keep_line }) {
     const line = keep_line && location.hash !== '' ? shown : null;
-    if (!run_program()) {
-        return;
+    if (run_program()) {
+        show_from(line);
     }
+}
+
+// Shows the run from line `line`, or whole, at no line in particular, for
+// null.
+function show_from(line) {
     if (line === null) {
         shown = lines.length;
         history.replaceState(null, '', location.pathname + location.search);
@@ -192,12 +204,8 @@ if (typeof WebAssembly !== 'object') {
     if (module_bytes === null) {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else if (run_program()) {
-        for (const control of document.querySelectorAll('button, select')) {
-            control.disabled = false;
-        }
-        const line = line_in_address();
-        shown = line ?? lines.length;
-        show({ scroll: line !== null });
+        set_usable(true);
+        show_from(line_in_address());
         performance.mark('celdemo-transcript-shown');
     }
 }
