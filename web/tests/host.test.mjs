@@ -9,8 +9,7 @@
 // Set by CTest:
 //   CELDEMO_MODULE      the built celdemo.wasm
 //   CELDEMO_MODULE_22   the same, built from a source whose second cell holds 22
-//   CELDEMO_SOURCE      the program's source, src/celdemo.cpp, for its lines
-//   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
+//   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { constants, gzipSync } from 'node:zlib';
@@ -18,24 +17,11 @@ import { describe, test } from 'node:test';
 
 import { gunzip } from '../inflate.mjs';
 import { run } from '../wasi_host.mjs';
+import { insertion_check, print_first_check, reports, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
 const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
-const transcript = readFileSync(process.env.CELDEMO_TRANSCRIPT, 'utf8');
-const transcript_lines = transcript.split('\n').slice(0, -1).map((line) => `${line}\n`);
 const first_line = transcript_lines[0];
-
-// The line of the program's source that holds `text` (its first, or
-// `occurrence`th, if it is there more than once).
-const source_lines = readFileSync(process.env.CELDEMO_SOURCE, 'utf8').split('\n');
-const line_of = (text, occurrence = 1) => {
-    const found = source_lines.flatMap((line, i) => (line.includes(text) ? [i + 1] : []));
-    assert.ok(found.length >= occurrence, `celdemo.cpp has no ${JSON.stringify(text)}`);
-    return found[occurrence - 1];
-};
-const check_report = (line) => `\nraised CONSTRAINT_ERROR : celdemo.cpp:${line} access check failed\n`;
-const insertion_check = line_of('CHECK_LINK(current)->next = new_cell;');
-const print_first_check = line_of('put_field(CHECK_LINK(current)->value);');
 
 describe('what the program writes', () => {
     const cases = [
@@ -43,9 +29,8 @@ describe('what the program writes', () => {
         ['a console that takes every write', {}, transcript, '', 0, 26],
         ['a full pipe at first, every write', { busy_output: true }, transcript, '', 0, 26],
         ['writes cut short to 7 bytes', { short_writes: 7 }, transcript, '', 0, 86],
-        ['a full device', { refuse_output: true }, '',
-            '\nraised DEVICE_ERROR : write to standard output failed: No space left on device\n', 1, 0],
-        ['a heap too small for a cell', { small_heap: true }, first_line, '\nraised STORAGE_ERROR : heap exhausted\n', 1, 4],
+        ['a full device', { refuse_output: true }, '', reports.device, 1, 0],
+        ['a heap too small for a cell', { small_heap: true }, first_line, reports.storage, 1, 4],
     ];
     for (const [situation, options, stdout, stderr, status, writes] of cases) {
         test(situation, () => {
@@ -179,7 +164,7 @@ describe('a link cut', () => {
         test(`${what} ends in the program's own check`, () => {
             const result = run(bytes, { edits: [{ ...cut, value: 0 }] });
             assert.equal(result.status, 1);
-            assert.equal(result.stderr, check_report(check));
+            assert.equal(result.stderr, reports.access(check));
             const lines = named(result.lines);
             for (const [line, state] of Object.entries(at)) {
                 assert.deepEqual(lines[line - 1], state, `line ${line}`);

@@ -14,8 +14,7 @@
 // Set by CTest:
 //   CELDEMO_PAGE          the built celdemo.html
 //   CELDEMO_PAGE_22       the page built from a source whose second cell holds 22
-//   CELDEMO_SOURCE        the program's source, src/celdemo.cpp, for its lines
-//   CELDEMO_TRANSCRIPT    the twelve lines of a normal run
+//   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
 //   CELDEMO_WEB_TOOLS     the folder whose node_modules has puppeteer-core and
 //                         axe-core, as npm installed them from the lock file
 //   CELDEMO_SCREENSHOTS   where the screenshots go
@@ -36,28 +35,19 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { engine_names, launch } from './engines.mjs';
+import { insertion_check, reports, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
 const axe_source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const page_text = readFileSync(process.env.CELDEMO_PAGE, 'utf8');
-const transcript = readFileSync(process.env.CELDEMO_TRANSCRIPT, 'utf8');
-const transcript_lines = transcript.split('\n').slice(0, -1).map((line) => `${line}\n`);
 const license = readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8');
-const source_lines = readFileSync(process.env.CELDEMO_SOURCE, 'utf8').split('\n');
 const screenshots = process.env.CELDEMO_SCREENSHOTS;
 // Each run's screenshots, and none left from an earlier one.
 rmSync(screenshots, { recursive: true, force: true });
 const engines = (process.env.CELDEMO_ENGINES || engine_names.join(',')).split(',');
 const [planted_engine, planted_script] = (process.env.CELDEMO_PLANT ?? '').split(/:(.*)/s);
-
-// The line of the program's source that holds `text`.
-const line_of = (text) => {
-    const line = source_lines.findIndex((candidate) => candidate.includes(text)) + 1;
-    assert.ok(line > 0, `celdemo.cpp has no ${JSON.stringify(text)}`);
-    return line;
-};
 
 // Variants of the page for the problems it must name, each with another
 // module inlined: bytes that are no module, and a module that asks for a
@@ -186,12 +176,11 @@ async function assert_no_error(page) {
         `the page shows a problem: ${await text_of(page, 'problem')}`);
 }
 
-const insertion_check = line_of('CHECK_LINK(current)->next = new_cell;');
-const check_report = `\nraised CONSTRAINT_ERROR : celdemo.cpp:${insertion_check} access check failed\n`;
+const check_report = reports.access(insertion_check);
 
 const failures = [
-    ['refuse_output', '', '\nraised DEVICE_ERROR : write to standard output failed: No space left on device\n'],
-    ['small_heap', transcript_lines[0], '\nraised STORAGE_ERROR : heap exhausted\n'],
+    ['refuse_output', '', reports.device],
+    ['small_heap', transcript_lines[0], reports.storage],
 ];
 
 // The checks. Each: a name; the file (with its fragment) and origin it
@@ -388,7 +377,7 @@ checks.push({
     async run(page) {
         await choose(page, 'situation', 'small_heap');
         assert.equal(await text_of(page, 'stdout'), transcript_lines[0]);
-        assert.equal(await text_of(page, 'stderr'), '\nraised STORAGE_ERROR : heap exhausted\n');
+        assert.equal(await text_of(page, 'stderr'), reports.storage);
         assert.equal(await text_of(page, 'status'), '1');
         assert.equal(await disabled(page, 'next'), true);
         await choose(page, 'situation', 'normal');
