@@ -43,9 +43,13 @@ const firefox_preferences = {
     'network.connectivity-service.enabled': false,
 };
 
-// The page as puppeteer-core drives it, in Chromium or Firefox.
-async function puppeteer_page(puppeteer_page_object, view) {
-    const page = puppeteer_page_object;
+// The page as puppeteer-core drives it, in Chromium or Firefox: in a
+// browser context of its own, which closing the page ends; `prepare` sets
+// what the engine sets per page before it loads.
+async function puppeteer_page(browser, url, view, prepare = async () => {}) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await prepare(page);
     const errors = [];
     const requests = [];
     page.on('pageerror', (error) => errors.push(error.message));
@@ -55,11 +59,9 @@ async function puppeteer_page(puppeteer_page_object, view) {
     if (view.init) {
         await page.evaluateOnNewDocument(view.init);
     }
+    await page.goto(url, { waitUntil: 'load' });
     const keys = { Space: ' ' };
     return {
-        async goto(url) {
-            await page.goto(url, { waitUntil: 'load' });
-        },
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         script: (source) => page.evaluate(source),
         async wait_for(fn, ...args) {
@@ -72,7 +74,7 @@ async function puppeteer_page(puppeteer_page_object, view) {
         // Data: addresses are no network request: Firefox's own font for
         // its file view asks for one.
         requests: () => requests.filter((url) => !url.startsWith('data:')),
-        close: () => page.close(),
+        close: () => context.close(),
     };
 }
 
@@ -84,15 +86,10 @@ async function launch_chromium(require) {
     });
     return {
         name: 'chromium',
-        async open(url, view) {
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
+        open: (url, view) => puppeteer_page(browser, url, view, async (page) => {
             await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme ?? 'light' }]);
             await page.setJavaScriptEnabled(view.javascript ?? true);
-            const adapted = await puppeteer_page(page, view);
-            await adapted.goto(url);
-            return { ...adapted, close: () => context.close() };
-        },
+        }),
         close: () => browser.close(),
     };
 }
@@ -120,14 +117,7 @@ async function launch_firefox(require) {
     };
     return {
         name: 'firefox',
-        async open(url, view) {
-            const browser = await browser_for(view);
-            const context = await browser.createBrowserContext();
-            const page = await context.newPage();
-            const adapted = await puppeteer_page(page, view);
-            await adapted.goto(url);
-            return { ...adapted, close: () => context.close() };
-        },
+        open: async (url, view) => puppeteer_page(await browser_for(view), url, view),
         async close() {
             for (const browser of browsers.values()) {
                 await (await browser).close();
