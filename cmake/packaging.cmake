@@ -32,19 +32,16 @@ else()
   set(celdemo_arch ${CMAKE_SYSTEM_PROCESSOR})
   set(celdemo_deb_arch ${CMAKE_SYSTEM_PROCESSOR})
 endif()
-# Where each line ends on the target's console stream, and what runs its
-# programs here (nothing for a native build).
+# Where each line ends on the target's console stream, how the program is
+# linked, and what runs its programs here (nothing for a native build).
 if(WIN32)
   set(celdemo_line_end crlf)
-else()
-  set(celdemo_line_end lf)
-endif()
-list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " celdemo_emulator)
-if(WIN32)
   set(celdemo_linkage windows)
 else()
+  set(celdemo_line_end lf)
   set(celdemo_linkage ${CELDEMO_LINKAGE})
 endif()
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " celdemo_emulator)
 
 # The target as the toolchain file and the presets made it, for
 # packaging/check to run and read this build's artefact with.

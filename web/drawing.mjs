@@ -91,7 +91,8 @@ export function draw_list(svg, state) {
     // its text in the drawing's monospace font.
     const nulls = Object.entries(state.links).filter(([, address]) => address === 0)
         .map(([name]) => `${name} = null${state.cut_link === name ? ' (cut)' : ''}`);
-    const nulls_width = nulls.reduce((sum, text) => sum + (text.length + 3) * char_width, 0);
+    const null_width = (text) => (text.length + 3) * char_width;
+    const nulls_width = nulls.reduce((sum, text) => sum + null_width(text), 0);
     const columns = Math.max(reachable.length, lost.length, 1);
     const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap, margin + nulls_width,
         lost.length > 0 ? lost_title_width : 0);
@@ -103,7 +104,7 @@ export function draw_list(svg, state) {
     let nulls_x = margin;
     for (const text of nulls) {
         add(svg, 'text', { x: nulls_x, y: nulls_baseline, class: text.endsWith('(cut)') ? 'name cut' : 'name' }, text);
-        nulls_x += (text.length + 3) * char_width;
+        nulls_x += null_width(text);
     }
 
     // The named links that point somewhere, stacked above their cells.
