@@ -143,7 +143,11 @@ const webkit_narrowest = 447;
 
 async function launch_webkit(_require, { scratch }) {
     const minibrowser = process.env.CELDEMO_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+    // -noreset: an X server resets when its last client leaves, and hangs
+    // up on whoever connects meanwhile; between two sessions that is the
+    // next browser, which then ends with "cannot open display" while its
+    // driver waits for it for ever.
+    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp', '-noreset'],
         { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
     const display = await new Promise((resolve, reject) => {
         xvfb.on('error', reject);
@@ -180,10 +184,17 @@ async function launch_webkit(_require, { scratch }) {
         return drivers.get(scheme);
     };
 
+    // Every command has a deadline, so that a driver that never answers
+    // fails the check that waits for it within a minute, naming the
+    // command, not after the five minutes that the connection waits.
     const call = async (base, method, path, body) => {
+        const deadline = 60;
         const response = await fetch(`${base}${path}`, {
             method, headers: { 'content-type': 'application/json' },
             body: method === 'POST' ? JSON.stringify(body ?? {}) : undefined,
+            signal: AbortSignal.timeout(deadline * 1000),
+        }).catch((error) => {
+            throw error.name === 'TimeoutError' ? new Error(`WebDriver ${method} ${path}: no answer in ${deadline} s`) : error;
         });
         const { value } = await response.json();
         if (value?.error) {
