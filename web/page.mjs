@@ -46,7 +46,12 @@ let shown = 0;
 // feed; an unfinished last line stays unfinished.
 const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 
-const cut_names = Object.fromEntries([...cut.options].map((option) => [option.value, option.textContent]));
+// Why a link in a cell could not be cut: the list did not reach its cell
+// yet. The named links are always there to cut.
+const no_cell_for = {
+    'head.next': 'the list had no cell yet',
+    'head.next.next': 'the list had no second cell yet',
+};
 
 // Shows lines 1 to `shown`, the current one marked, and the list after it.
 function show({ scroll = false } = {}) {
@@ -70,7 +75,7 @@ function show({ scroll = false } = {}) {
         ? 'No line: the run stopped before it ended its first line of standard output. Standard error says why.'
         : `Line ${shown} of ${lines.length}.${over ? ' The run is over.' : ''}`;
     if (cut.value !== '' && result.skipped.length > 0) {
-        told += ` Nothing was cut: there was no ${cut_names[cut.value]} right after line ${cut_after.value}.`;
+        told += ` Nothing was cut: right after line ${cut_after.value}, ${no_cell_for[cut.value]}.`;
     }
     progress.textContent = told;
 

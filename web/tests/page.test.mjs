@@ -401,7 +401,7 @@ checks.push({
     async run(page) {
         await cut_after(page, 'head.next.next', 2);
         assert.equal(await text_of(page, 'stdout'), transcript);
-        assert.match(await text_of(page, 'progress'), /Nothing was cut: there was no the link in the cell after it right after line 2\./);
+        assert.match(await text_of(page, 'progress'), / Nothing was cut: right after line 2, the list had no second cell yet\.$/);
     },
 });
 
