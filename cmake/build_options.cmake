@@ -94,10 +94,11 @@ elseif(celdemo_wasi)
   # that is tested is the one that ships. malloc is exported for the page's
   # host alone, which takes the heap before the program starts to show what
   # a refused cell looks like. celdemo_links says where the run keeps its
-  # three links, for the page that draws the list from memory.
+  # three links, for the page that draws the list from memory;
+  # celdemo_trace, which lines of the source ran (src/trace.hpp).
   target_link_options(celdemo_link_options INTERFACE
     -O0 $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-all> -Wl,--keep-section=target_features
-    -Wl,--export=malloc -Wl,--export=celdemo_links)
+    -Wl,--export=malloc -Wl,--export=celdemo_links -Wl,--export=celdemo_trace)
 elseif(CELDEMO_HARDEN AND NOT CELDEMO_SANITIZE AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Full RELRO and a non-executable stack, however it is linked.
   # static-pie: one file, placed at a random address, with no shared

@@ -5,6 +5,7 @@
 
 #include "link_check.hpp"
 #include "output.hpp"
+#include "trace.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +33,11 @@ void celdemo()
         // optimised away. A refused request does not return here (heap.cpp).
         // The cells are never released: they live until the process ends,
         // and the leak checkers excuse what this function allocates, by name.
-        static cell_link create() { return ::new (::operator new(sizeof(cell))) cell; }
+        static cell_link create(source_line where = {})
+        {
+            note(ran::allocation, where);
+            return ::new (::operator new(sizeof(cell))) cell;
+        }
     };
 
     // The run's own links, kept together so that one address finds them.

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "output.hpp"
+#include "trace.hpp"
 
+#include <cstdint>
 #include <string_view>
 
 template <typename T>
 T* check_link(T* link, std::string_view file, int line)
 {
+    note(ran::check, static_cast<std::uint_least32_t>(line));
     if (link == nullptr) [[unlikely]] {
         raise_access_error(file, line);
     }

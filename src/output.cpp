@@ -6,10 +6,8 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #ifdef _WIN32
 // The C runtime's own descriptor write: no stdio buffer, and the console's
@@ -82,11 +80,16 @@ public:
         }
     }
 
-    void append(int number)
+    // The value field's own digits, without its padding: one way to write
+    // a number in the whole program.
+    void append(std::int32_t number)
     {
-        std::array<char, std::numeric_limits<int>::digits10 + 2> digits{};
-        char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-        append({digits.data(), static_cast<std::size_t>(end - digits.data())});
+        value_field_text const field = value_field(number);
+        std::size_t first = 0;
+        while (field[first] == ' ') {
+            ++first;
+        }
+        append({&field[first], field.size() - first});
     }
 
     [[nodiscard]] std::string_view line()
@@ -219,6 +222,15 @@ int write_all(int descriptor, std::string_view text)
     report(message);
 }
 
+// All of `text` to standard output, or the device error report.
+void write_output(std::string_view text)
+{
+    if (int const reason = write_all(output_descriptor, text); reason != 0) [[unlikely]] {
+        raise_device_error(reason);
+    }
+    line_open = text.back() != '\n';
+}
+
 } // namespace
 
 void raise_access_error(std::string_view file, int line)
@@ -254,15 +266,13 @@ void start_output() noexcept
 #endif
 }
 
-void put(std::string_view text)
+void put(std::string_view text, source_line where)
 {
     if (text.empty()) {
         return;
     }
-    if (int const reason = write_all(output_descriptor, text); reason != 0) [[unlikely]] {
-        raise_device_error(reason);
-    }
-    line_open = text.back() != '\n';
+    note(ran::write, where);
+    write_output(text);
 }
 
 value_field_text value_field(std::int32_t value) noexcept
@@ -286,15 +296,17 @@ value_field_text value_field(std::int32_t value) noexcept
     return field;
 }
 
-void put_field(std::int32_t value)
+void put_field(std::int32_t value, source_line where)
 {
     value_field_text const field = value_field(value);
-    put({field.data(), field.size()});
+    put({field.data(), field.size()}, where);
 }
 
+// The line end is the output layer's own, not a statement of the run's:
+// it is not noted.
 void finish_output()
 {
     if (line_open) {
-        new_line();
+        write_output("\n");
     }
 }

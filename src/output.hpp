@@ -4,6 +4,8 @@
 // check, is reported here, in one format, and the exit status is then 1.
 #pragma once
 
+#include "trace.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,20 +19,20 @@
 void start_output() noexcept;
 
 // Writes all of `text` to standard output, or reports the failed write and
-// ends the process.
-void put(std::string_view text);
+// ends the process. `where` is the caller's line, for the trace.
+void put(std::string_view text, source_line where = {});
 
-inline void new_line() { put("\n"); }
+inline void new_line(source_line where = {}) { put("\n", where); }
 
 // Text and its line end go out in one write; taking the literal itself
 // keeps its length known at compile time, so no line is ever too long.
 template <std::size_t size>
-void put_line(const char (&text)[size])
+void put_line(const char (&text)[size], source_line where = {})
 {
     std::array<char, size> line{};
     std::char_traits<char>::copy(line.data(), std::data(text), size - 1);
     line.back() = '\n';
-    put({line.data(), line.size()});
+    put({line.data(), line.size()}, where);
 }
 
 // Eleven characters hold the longest 32-bit value, -2147483648.
@@ -41,7 +43,7 @@ using value_field_text = std::array<char, field_width>;
 // The value's decimal image, right-aligned and padded with blanks.
 value_field_text value_field(std::int32_t value) noexcept;
 
-void put_field(std::int32_t value);
+void put_field(std::int32_t value, source_line where = {});
 
 // Ends an unfinished last line; call once, after the last output.
 void finish_output();
