@@ -1,19 +1,19 @@
 // Builds celdemo.html, one self-contained page: the template with its
-// style, the WASI host, the drawing, the unpacker and the page's script
-// inlined as one module script, and the program's WebAssembly module
-// inlined, gzipped (inflate.mjs unpacks it) and in base64. The page's
+// style, the WASI host, the drawing and the page's script inlined as one
+// module script, the program's WebAssembly module inlined in base64, and
+// the source the module was compiled from, as it is. The page's
 // Content-Security-Policy allows exactly that script and style, by their
 // hashes, WebAssembly compilation and the page's empty icon; nothing
 // else, and no network at all.
 //
 // The program's licence goes in the page too, as it goes with every copy.
 //
-//   node build_page.mjs MODULE VERSION OUTPUT
+//   node build_page.mjs MODULE SOURCE VERSION OUTPUT
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { gzipSync } from 'node:zlib';
+import { basename } from 'node:path';
 
-const [module_path, version, output] = process.argv.slice(2);
+const [module_path, source_path, version, output] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
 
@@ -65,10 +65,12 @@ const values = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
-    MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
+    MODULE: readFileSync(module_path).toString('base64'),
+    SOURCE_NAME: escape_html(basename(source_path)),
+    SOURCE: escape_html(readFileSync(source_path, 'utf8')),
 };
 // Each placeholder once, and nothing inserted is read again.
-const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE|LICENSE)@/g, (_, name) => {
+const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE|SOURCE_NAME|SOURCE|LICENSE)@/g, (_, name) => {
     if (!(name in values)) {
         throw new Error(`@${name}@ twice in page.html`);
     }

@@ -8,19 +8,22 @@
 const svg_ns = 'http://www.w3.org/2000/svg';
 
 // The drawing's grid, in CSS pixels.
-const margin = 16;
-const field = 64; // a cell has two fields: its value and its link
+const margin = 10;
+const field = 52; // a cell has two fields: its value and its link
 const cell_width = 2 * field;
 const cell_height = 40;
-const gap = 56; // room for a link's arrow between two cells
+const gap = 40; // room for a link's arrow between two cells
 const label_height = 16;
 const nulls_baseline = 16; // the links that are null, named in one row
-const cells_top = 104; // below three stacked labels and their arrows
-const lost_title = 188;
-const lost_top = 204;
+const nulls_height = 24;
+const label_above = 28; // a label's baseline above its cell, over its arrow
+const first_label = 18; // the top label's baseline below what is above it
+const lost_title_below = 18; // the lost cells' title below the row of cells
+const lost_below_title = 16;
 const address_below = 14;
 const char_width = 9; // of the drawing's monospace font, bold, at most
 const lost_title_width = 320;
+const longest_list = 3;
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
@@ -80,20 +83,36 @@ export function draw_list(svg, state) {
     });
     add(marker, 'path', { d: 'M0,0 L10,5 L0,10 z', class: 'arrowhead' });
 
-    // Where each cell stands: the reachable ones in a row, in the order the
-    // links reach them; the lost ones in a row of their own below.
-    const reachable = state.cells.filter((cell) => cell.reachable);
-    const lost = state.cells.filter((cell) => !cell.reachable);
-    const place = new Map();
-    reachable.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: cells_top }));
-    lost.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: lost_top }));
     // The links that are null are named in the top row, each as wide as
     // its text in the drawing's monospace font.
     const nulls = Object.entries(state.links).filter(([, address]) => address === 0)
         .map(([name]) => `${name} = null${state.cut_link === name ? ' (cut)' : ''}`);
+    // The named links that point somewhere, stacked above their cells.
+    const reachable = state.cells.filter((cell) => cell.reachable);
+    const lost = state.cells.filter((cell) => !cell.reachable);
+    const names_at = new Map();
+    for (const [name, address] of Object.entries(state.links)) {
+        if (address !== 0 && reachable.some((cell) => cell.address === address)) {
+            names_at.set(address, [...(names_at.get(address) ?? []), name]);
+        }
+    }
+    // Rows from the top, each as high as what it holds: the null links,
+    // the tallest stack of labels, the cells, then the lost ones.
+    const stack = Math.max(1, ...[...names_at.values()].map((names) => names.length));
+    const cells_top = (nulls.length > 0 ? nulls_height : 0) + first_label + (stack - 1) * label_height + label_above;
+    const lost_title = cells_top + cell_height + address_below + lost_title_below;
+    const lost_top = lost_title + lost_below_title;
+
+    // Where each cell stands: the reachable ones in a row, in the order the
+    // links reach them; the lost ones in a row of their own below.
+    const place = new Map();
+    reachable.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: cells_top }));
+    lost.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: lost_top }));
     const null_width = (text) => (text.length + 3) * char_width;
     const nulls_width = nulls.reduce((sum, text) => sum + null_width(text), 0);
-    const columns = Math.max(reachable.length, lost.length, 1);
+    // Never narrower than the list at its longest, so that a cell is drawn
+    // the same size at every step, however the drawing is scaled to fit.
+    const columns = Math.max(reachable.length, lost.length, longest_list);
     const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap, margin + nulls_width,
         lost.length > 0 ? lost_title_width : 0);
     const height = (lost.length > 0 ? lost_top : cells_top) + cell_height + address_below + 8;
@@ -107,18 +126,11 @@ export function draw_list(svg, state) {
         nulls_x += null_width(text);
     }
 
-    // The named links that point somewhere, stacked above their cells.
-    const names_at = new Map();
-    for (const [name, address] of Object.entries(state.links)) {
-        if (address !== 0 && place.has(address)) {
-            names_at.set(address, [...(names_at.get(address) ?? []), name]);
-        }
-    }
     for (const [address, names] of names_at) {
         const { x, y } = place.get(address);
         const centre = x + field / 2;
         names.forEach((name, i) => {
-            add(svg, 'text', { x: centre, y: y - 28 - (names.length - 1 - i) * label_height, class: 'name',
+            add(svg, 'text', { x: centre, y: y - label_above - (names.length - 1 - i) * label_height, class: 'name',
                 'text-anchor': 'middle' }, name);
         });
         add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow',

@@ -1,23 +1,27 @@
 // The page: runs the program once it is loaded and shows what it wrote on
-// each stream, its exit status, and the list as it stood in the program's
-// memory, line by line: a learner steps back and forth through standard
-// output, and may cut a link and watch the program's own check catch it.
-// The module is inlined in the page, gzipped and in base64; nothing is
-// loaded from anywhere. `#line=N` in the address opens the page at line N.
+// each stream, its exit status, the list as it stood in the program's
+// memory and the lines of its source that ran, step by step: a learner
+// steps back and forth through standard output, and through the report
+// when the run ends in one, and may cut a link and watch the program's
+// own check catch it. The module is inlined in the page in base64, and
+// its source beside it; nothing is loaded from anywhere. `#line=N` in the
+// address opens the page at line N, `#report` at the report.
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
-import { gunzip } from './inflate.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
 const stderr = element('stderr');
 const status = element('status');
 const progress = element('progress');
+const source = element('source');
+const source_text = element('source-text');
 const steps = { first: element('first'), back: element('back'), next: element('next'), last: element('last') };
 const situation = element('situation');
 const cut = element('cut');
 const cut_after = element('cut-after');
 const lines_of_transcript = 12;
+const source_name = element('source-heading').querySelector('code').textContent;
 
 // Every button and select: disabled in the page as written, so that none
 // looks usable without this script.
@@ -38,8 +42,12 @@ function show_problem(text) {
 let module_bytes = null;
 let result = null;
 let lines = [];
-// How many of standard output's lines are shown; all of them unless the
-// learner steps.
+// The run's steps: one for each line of standard output, then the report,
+// if the run ended in one. Each: { line (the lines shown), report, state,
+// marks }.
+let run_steps = [];
+// Which step is shown, counting from 1; the last one unless the learner
+// steps.
 let shown = 0;
 
 // Standard output's lines as the program ended them, each with its line
@@ -53,40 +61,146 @@ const no_cell_for = {
     'head.next.next': 'the list had no second cell yet',
 };
 
-// Shows lines 1 to `shown`, the current one marked, and the list after it.
+// The source, a line an element, each with its number as the compiler
+// counts them, for the marks; the line ends are the elements' own.
+const code = source.querySelector('code');
+code.replaceChildren(...code.textContent.replace(/\n$/, '').split('\n').map((text, i) => {
+    const line = document.createElement('span');
+    line.dataset.line = String(i + 1);
+    line.textContent = text;
+    return line;
+}));
+const source_line = (number) => source.querySelector(`[data-line="${number}"]`);
+
+// "Lines 3, 5 and 7" or "line 3".
+const line_list = (numbers, word = 'line') => (numbers.length === 1
+    ? `${word} ${numbers[0]}`
+    : `${word}s ${numbers.slice(0, -1).join(', ')} and ${numbers.at(-1)}`);
+
+// Lines named as the source marks them, with the mark's colour and sign.
+function key(mark, numbers, word) {
+    const span = document.createElement('span');
+    span.className = 'key';
+    span.dataset.mark = mark;
+    span.textContent = line_list(numbers, word);
+    return span;
+}
+
+// The lines of the source that a step marks, marked, and said in words.
+function mark_source(step) {
+    for (const marked of source.querySelectorAll('[data-mark]')) {
+        marked.removeAttribute('data-mark');
+    }
+    const marks = step?.marks;
+    if (!marks) {
+        source_text.replaceChildren();
+        return;
+    }
+    const failed = marks.failed !== undefined;
+    const main = failed ? marks.failed : marks.wrote;
+    for (const line of marks.ran) {
+        source_line(line)?.setAttribute('data-mark', 'ran');
+    }
+    source_line(main)?.setAttribute('data-mark', failed ? 'failed' : 'wrote');
+    const before = marks.ran.filter((line) => line !== main);
+    const told = [];
+    if (main === null) {
+        told.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
+    } else if (failed) {
+        told.push(key('failed', [main], 'Line'), ` of ${source_name} stopped the run: what it asked for failed.`);
+    } else {
+        told.push(key('wrote', [main], 'Line'), ` of ${source_name} wrote line ${step.line} of the output.`);
+    }
+    if (before.length > 0) {
+        told.push(' Before it, ', key('ran', before), ' ran.');
+    }
+    source_text.replaceChildren(...told);
+    // Where the lines stand is known once the page is laid out, which the
+    // frame that shows the step does anyway: asking sooner would lay it
+    // out before the first drawing is in the document.
+    requestAnimationFrame(() => scroll_source_to(marks));
+}
+
+// The marked lines, brought into view inside the source's own box, never
+// by scrolling the page: all of them where they fit, else the current one.
+function scroll_source_to(marks) {
+    const main = source_line(marks.failed ?? marks.wrote);
+    if (!main) {
+        return;
+    }
+    const marked = [...source.querySelectorAll('[data-mark]')];
+    const box = source.getBoundingClientRect();
+    const top = marked[0].getBoundingClientRect().top;
+    const bottom = marked.at(-1).getBoundingClientRect().bottom;
+    const room = source.clientHeight;
+    const current = main.getBoundingClientRect();
+    const offset = bottom - top <= room
+        ? top - box.top - (room - (bottom - top)) / 2
+        : current.bottom - box.top - room + current.height;
+    source.scrollTop += offset;
+}
+
+// The report on standard error, its "file:line" a link to the line it
+// names.
+function show_report(text) {
+    const named = new RegExp(`^([\\s\\S]*?)(${source_name.replace('.', '\\.')}:(\\d+))([\\s\\S]*)$`).exec(text);
+    if (named === null) {
+        stderr.textContent = text;
+        return;
+    }
+    const link = document.createElement('a');
+    link.href = '#report';
+    link.textContent = named[2];
+    link.dataset.line = named[3];
+    stderr.replaceChildren(named[1], link, named[4]);
+}
+
+// Shows the step `shown`: the lines up to it, the current one marked, the
+// list as it stood then and the source's marks.
 function show({ scroll = false } = {}) {
-    const over = shown >= lines.length;
-    const spans = lines.slice(0, shown).map((text, i) => {
+    const step = run_steps[shown - 1] ?? null;
+    const at_report = step?.report ?? false;
+    const over = shown >= run_steps.length;
+    const count = step?.line ?? lines.length;
+    const spans = lines.slice(0, count).map((text, i) => {
         const span = document.createElement('span');
         span.textContent = text;
-        if (i === shown - 1) {
+        if (!at_report && i === count - 1) {
             span.className = 'current';
             span.setAttribute('aria-current', 'step');
         }
         return span;
     });
     stdout.replaceChildren(...spans);
-    stderr.textContent = over ? result.stderr : '';
+    show_report(over ? result.stderr : '');
+    stderr.classList.toggle('current', at_report);
     status.textContent = over ? String(result.status) : '';
     steps.first.disabled = steps.back.disabled = shown <= 1;
     steps.next.disabled = steps.last.disabled = over;
 
-    let told = lines.length === 0
-        ? 'No line: the run stopped before it ended its first line of standard output. Standard error says why.'
-        : `Line ${shown} of ${lines.length}.${over ? ' The run is over.' : ''}`;
+    let told;
+    if (at_report) {
+        told = lines.length === 0
+            ? 'No line: the run stopped before it ended its first line of standard output. Standard error says why.'
+            : `The report, after line ${lines.length} of ${lines.length}.`;
+    } else {
+        told = `Line ${shown} of ${lines.length}.${over ? ' The run is over.' : ''}`;
+    }
     if (cut.value !== '' && result.skipped.length > 0) {
         told += ` Nothing was cut: right after line ${cut_after.value}, ${no_cell_for[cut.value]}.`;
     }
     progress.textContent = told;
 
-    // An unfinished last line, or none at all: the list as the run left it.
-    const state = (result.lines ?? [])[shown - 1] ?? result.end;
+    // A run with no step at all: the list as the run left it.
+    const state = step?.state ?? result.end;
     if (state !== null) {
         draw_list(element('drawing'), state);
-        element('memory-text').textContent = `After ${shown === 0 ? 'the run' : `line ${shown}`}: ${describe_list(state)}`;
+        const when = at_report ? 'At the report' : step === null ? 'After the run' : `After line ${step.line}`;
+        element('memory-text').textContent = `${when}: ${describe_list(state)}`;
     }
-    if (scroll && spans.length > 0) {
-        spans.at(-1).scrollIntoView({ block: 'nearest', inline: 'start' });
+    mark_source(step);
+    if (scroll) {
+        (at_report ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
     }
     // A step button that has just been disabled would drop the focus.
     if (document.activeElement?.disabled) {
@@ -107,36 +221,53 @@ function run_program() {
         return false;
     }
     lines = lines_of(result.stdout);
+    run_steps = lines.map((_, i) => ({
+        line: i + 1, report: false, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
+    }));
+    if (result.report !== null) {
+        run_steps.push({ line: lines.length, report: true, state: result.report.state, marks: result.report.marks });
+    }
     return true;
 }
 
-// The line that the address asks for, or null for the whole run.
-function line_in_address() {
+// The step that the address asks for: a line, 'report', or null for the
+// whole run.
+function step_in_address() {
+    if (location.hash === '#report') {
+        return 'report';
+    }
     const match = /^#line=(\d+)$/.exec(location.hash);
     return match === null ? null : Number(match[1]);
 }
 
-// Goes to line `line`, or the nearest there is, and says so in the
-// address, so that it can be linked to.
+// Goes to line `line`, or the nearest there is; past the last line, to the
+// report where the run ended in one. Says so in the address, so that it
+// can be linked to.
 function go_to(line) {
-    shown = Math.min(Math.max(line, lines.length === 0 ? 0 : 1), lines.length);
-    history.replaceState(null, '', `#line=${shown}`);
+    const report = run_steps.at(-1)?.report ? run_steps.length : null;
+    if (line === 'report' || (report !== null && line > lines.length)) {
+        shown = report ?? lines.length;
+    } else {
+        shown = Math.min(Math.max(line, lines.length === 0 ? 0 : 1), lines.length);
+    }
+    const at_report = run_steps[shown - 1]?.report ?? false;
+    history.replaceState(null, '', at_report ? '#report' : `#line=${shown}`);
     show({ scroll: true });
 }
 
 const step_to = {
     first: () => 1,
     back: () => shown - 1,
-    next: () => shown + 1,
-    last: () => lines.length,
+    next: () => (shown + 1 > lines.length ? 'report' : shown + 1),
+    last: () => (run_steps.at(-1)?.report ? 'report' : lines.length),
 };
 for (const [name, button] of Object.entries(steps)) {
     button.addEventListener('click', () => go_to(step_to[name]()));
 }
 
 // The keys step wherever the focus is, but in a select, which has its own
-// use for them, and on a button or a summary, whose Enter and Space are
-// their own.
+// use for them, and on a button, a link or a summary, whose Enter and
+// Space are their own.
 const keys = { ArrowLeft: 'back', ArrowRight: 'next', Home: 'first', End: 'last', Enter: 'next', ' ': 'next' };
 document.addEventListener('keydown', (event) => {
     const step = keys[event.key];
@@ -144,7 +275,7 @@ document.addEventListener('keydown', (event) => {
         return;
     }
     const target = event.target;
-    if (target.closest('select') || ((event.key === 'Enter' || event.key === ' ') && target.closest('button, summary'))) {
+    if (target.closest('select') || ((event.key === 'Enter' || event.key === ' ') && target.closest('button, summary, a'))) {
         return;
     }
     event.preventDefault();
@@ -153,20 +284,37 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
+// The report's "celdemo.cpp:N" shows line N: at the report's step, where
+// it is marked as the line that failed, and with the focus on it.
+stderr.addEventListener('click', (event) => {
+    const link = event.target.closest('a[data-line]');
+    if (link === null) {
+        return;
+    }
+    event.preventDefault();
+    go_to('report');
+    const line = source_line(link.dataset.line);
+    if (line) {
+        line.tabIndex = -1;
+        line.focus({ preventScroll: true });
+    }
+});
+
 // A change of setting is a new run: what is shown always belongs to the
-// settings shown. One that was being stepped through stays at its line.
+// settings shown. One that was being stepped through stays at its line;
+// from a report, at the line before it.
 function run_again({ keep_line }) {
-    const line = keep_line && location.hash !== '' ? shown : null;
+    const line = keep_line && location.hash !== '' ? run_steps[shown - 1]?.line ?? shown : null;
     if (run_program()) {
         show_from(line);
     }
 }
 
-// Shows the run from line `line`, or whole, at no line in particular, for
-// null.
+// Shows the run from line `line` (or 'report'), or whole, at no step in
+// particular, for null.
 function show_from(line) {
     if (line === null) {
-        shown = lines.length;
+        shown = run_steps.length;
         history.replaceState(null, '', location.pathname + location.search);
         show();
     } else {
@@ -181,16 +329,20 @@ for (const setting of [situation, cut, cut_after]) {
     setting.addEventListener('change', () => run_again({ keep_line: true }));
 }
 addEventListener('hashchange', () => {
-    const line = line_in_address();
-    if (line !== null && line !== shown) {
-        go_to(line);
+    const step = step_in_address();
+    if (step !== null) {
+        go_to(step);
     }
 });
 
-// The module, unpacked from the page: null if it is not a module.
+// The module from the page: null if it is not a module.
 function inlined_module() {
     try {
-        const bytes = gunzip(Uint8Array.from(atob(element('program').textContent.trim()), (c) => c.charCodeAt(0)));
+        const text = atob(element('program').textContent.trim());
+        const bytes = new Uint8Array(text.length);
+        for (let i = 0; i < text.length; ++i) {
+            bytes[i] = text.charCodeAt(i);
+        }
         return WebAssembly.validate(bytes) ? bytes : null;
     } catch {
         return null;
@@ -210,7 +362,7 @@ if (typeof WebAssembly !== 'object') {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else if (run_program()) {
         set_usable(true);
-        show_from(line_in_address());
+        show_from(step_in_address());
         performance.mark('celdemo-transcript-shown');
     }
 }

@@ -6,7 +6,9 @@
 //
 // At every line the program ends on standard output, the host also reads
 // the list as it stands in the module's memory: the run's three links and
-// every cell they reach, and the cells that nothing reaches any more.
+// every cell they reach, and the cells that nothing reaches any more; and
+// which lines of the program's source ran to make that line, as the
+// program noted them (src/trace.hpp).
 
 const errno_success = 0;
 const errno_again = 6;
@@ -26,6 +28,12 @@ const event = { size: 32, userdata: 0, type: 10 };
 const cell = { size: 8, value: 0, next: 4 };
 const link_offsets = { head: 0, new_cell: 4, current: 8 };
 export const link_names = Object.keys(link_offsets);
+
+// The program's notes of what ran (src/trace.hpp pins the layout): how
+// many were ever made, then a ring of the last ones, each a line of the
+// source times 4 plus what the line did.
+const trace = { count: 0, notes: 4, capacity: 64 };
+const deeds = ['check', 'write', 'allocation'];
 
 // The functions this host provides, under wasi_snapshot_preview1. The
 // module must import exactly these (tests/linkage.sh reads this list).
@@ -147,6 +155,16 @@ function read_list(view, record, seen, cut_at) {
     return { links, cut_link: cut_link ?? null, cells: [...cells.values(), ...lost] };
 }
 
+// What a step of the run marks in the source, from the notes made for
+// it: every line that ran, and the write that ended the step's line.
+function marks_of(notes) {
+    const writes = notes.filter((note) => note.deed === 'write');
+    return {
+        ran: [...new Set(notes.map((note) => note.line))].sort((a, b) => a - b),
+        wrote: writes.at(-1)?.line ?? null,
+    };
+}
+
 // Runs the module once. Each write is kept as the program made it:
 // { stream: 1 or 2, text }. Situations a console can be in:
 //   refuse_output  standard output refuses every write: its device is full
@@ -160,11 +178,15 @@ function read_list(view, record, seen, cut_at) {
 //                  output's line `after_line` is written, the field that
 //                  `field` names (see field_address) is set to `value`;
 //                  a link set to 0 is cut, and the list shows it so
-// Returns { writes, stdout, stderr, status, lines, end, skipped }: `lines`
-// holds the list at each line that standard output ended, `end` the list
-// when the run was over (null for both where the module does not say where
-// its links are), `skipped` the edits whose field was not there (a null
-// link on the way).
+// Returns { writes, stdout, stderr, status, lines, marks, end, report,
+// skipped }: `lines` holds the list at each line that standard output
+// ended, `end` the list when the run was over (null for both where the
+// module does not say where its links are); `marks` the lines of the
+// source that each of those steps marks ({ ran, wrote }: see marks_of;
+// null where the module notes nothing); `report`, for a run that ended in
+// a report on standard error, its step: the list as the report found it
+// and { ran, failed }, `failed` the line whose deed never finished; and
+// `skipped` the edits whose field was not there (a null link on the way).
 export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0,
     edits = [] } = {}) {
     const module = new WebAssembly.Module(small_heap ? with_fixed_memory(bytes) : bytes);
@@ -181,6 +203,33 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     const seen = new Set();
     let cut_at = null;
     const skipped = [];
+    let trace_at = null;
+    let notes_read = 0;
+    // Noted since the last step ended.
+    let pending = [];
+    const marks = [];
+
+    // The notes made since the last read. The program makes only a few
+    // between two writes; more than its ring holds would lose some.
+    const read_notes = () => {
+        const view = new DataView(memory.buffer);
+        const count = view.getUint32(trace_at + trace.count, true);
+        if (count - notes_read > trace.capacity) {
+            throw new Error(`the program noted ${count - notes_read} lines between two writes, more than its trace holds`);
+        }
+        for (; notes_read < count; ++notes_read) {
+            const note = view.getUint32(trace_at + trace.notes + 4 * (notes_read % trace.capacity), true);
+            pending.push({ line: note >>> 2, deed: deeds[note & 3] });
+        }
+    };
+    // A line's step ends with the write that ended it: whatever the
+    // program noted after that write, such as a cell asked for before the
+    // output layer closed the line with a report, is the next step's.
+    const end_step = () => {
+        const last_write = pending.findLastIndex((note) => note.deed === 'write');
+        marks.push(marks_of(pending.slice(0, last_write + 1)));
+        pending = pending.slice(last_write + 1);
+    };
 
     // The list now, after whatever edit is due after line `line`.
     const observe = (line) => {
@@ -213,6 +262,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
             return errno_again;
         }
         waited = false;
+        if (trace_at !== null) {
+            read_notes();
+        }
         const view = new DataView(memory.buffer);
         let room = fd === 1 && short_writes > 0 ? short_writes : Infinity;
         let written = 0;
@@ -228,6 +280,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         view.setUint32(written_at, written, true);
         if (fd === 1 && links_pointer !== null) {
             for (let ends = text.split('\n').length - 1; ends > 0; --ends) {
+                if (trace_at !== null) {
+                    end_step();
+                }
                 lines.push(observe(lines.length + 1));
             }
         }
@@ -261,6 +316,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     if (instance.exports.celdemo_links instanceof WebAssembly.Global) {
         links_pointer = instance.exports.celdemo_links.value;
     }
+    if (instance.exports.celdemo_trace instanceof WebAssembly.Global) {
+        trace_at = instance.exports.celdemo_trace.value;
+    }
     if (small_heap) {
         // Whatever the fixed memory still has free is taken, largest
         // blocks first, until not even one byte is left.
@@ -287,5 +345,19 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
             .map((write) => write.text)
             .join('');
     const end = links_pointer === null ? null : observe(null);
-    return { writes, stdout: text_of(1), stderr: text_of(2), status, lines: links_pointer === null ? null : lines, end, skipped };
+    const stderr = text_of(2);
+    let report = null;
+    if (stderr !== '' && end !== null) {
+        // The last note is the deed that the report stopped.
+        if (trace_at !== null) {
+            read_notes();
+        }
+        const failed = pending.at(-1);
+        const ran = marks_of(pending.slice(0, -1)).ran.filter((line) => line !== failed?.line);
+        report = { state: end, marks: trace_at === null ? null : { ran, failed: failed?.line ?? null } };
+    }
+    return {
+        writes, stdout: text_of(1), stderr, status, lines: links_pointer === null ? null : lines,
+        marks: links_pointer === null || trace_at === null ? null : marks, end, report, skipped,
+    };
 }

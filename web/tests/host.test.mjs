@@ -3,21 +3,23 @@
 // goes on through writes that would block or are cut short, and the list
 // that the host reads from the module's memory at every line: where the
 // three links point, each cell's value and link, the cells that nothing
-// reaches any more, a value changed in memory, and links cut; and the
-// page's own unpacker of the module it carries.
+// reaches any more, a value changed in memory, and links cut; the lines
+// of the source that the program noted as they ran, at each line and at a
+// report, and that they follow the source when its lines move.
 //
 // Set by CTest:
-//   CELDEMO_MODULE      the built celdemo.wasm
-//   CELDEMO_MODULE_22   the same, built from a source whose second cell holds 22
+//   CELDEMO_MODULE          the built celdemo.wasm
+//   CELDEMO_MODULE_22       the same, built from a source whose second cell holds 22
+//   CELDEMO_MODULE_SHIFTED  the same, built from a source with three lines
+//                           more above the demonstration
+//   CELDEMO_SOURCE_SHIFTED  that source
 //   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { constants, gzipSync } from 'node:zlib';
 import { describe, test } from 'node:test';
 
-import { gunzip } from '../inflate.mjs';
 import { run } from '../wasi_host.mjs';
-import { insertion_check, print_first_check, reports, transcript, transcript_lines } from './expected.mjs';
+import { insertion_check, print_first_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
 const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
@@ -186,25 +188,48 @@ describe('a link cut', () => {
     });
 });
 
-describe('the page\'s unpacker', () => {
-    // zlib's own packing in each of DEFLATE's three kinds of block.
-    const packings = [
-        ['stored blocks', { level: 0 }],
-        ['fixed codes', { strategy: constants.Z_FIXED }],
-        ['dynamic codes, as the page is built', { level: 9 }],
+describe('the lines of the source that ran', () => {
+    const source = source_at(process.env.CELDEMO_SOURCE);
+    const cut_after_9 = { edits: [{ after_line: 9, field: 'head.next', value: 0 }] };
+
+    test('at each of the twelve lines: every line that ran since the last, and the write that ended it', () => {
+        const result = run(bytes);
+        assert.deepEqual(result.marks, source.marks);
+        assert.equal(result.report, null, 'a normal run has no report');
+    });
+
+    // What the report's step holds: the list as the report found it, in the
+    // terms of `named` (the letters follow the run's lines), and its marks.
+    const reported = [
+        // situation, options, the list at the report, its marks
+        ['head\'s cell\'s link cut after line 9', cut_after_9,
+            expected(made('A', 'C', 'null'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'), source.insertion_report],
+        ['head\'s cell\'s link cut after line 6', { edits: [{ after_line: 6, field: 'head.next', value: 0 }] },
+            expected(made('A', 'C', 'null'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'), source.insertion_report],
+        ['head cut after line 6', { edits: [{ after_line: 6, field: 'head', value: 0 }] },
+            expected(made('null!', 'B', 'null'), { A: '14:B', B: '21:null' }, 'A'), { ran: [], failed: print_first_check }],
+        ['a heap too small for a cell', { small_heap: true }, expected(none, {}), source.storage_report],
+        ['a full device', { refuse_output: true }, expected(none, {}), source.device_report],
     ];
-    for (const [kind, options] of packings) {
-        test(`gives back the module byte for byte from ${kind}`, () => {
-            assert.deepEqual(gunzip(new Uint8Array(gzipSync(bytes, options))), bytes);
+    for (const [situation, options, state, marks] of reported) {
+        test(`the report's step, ${situation}: the list as the report found it and the line that failed`, () => {
+            const result = run(bytes, options);
+            assert.equal(result.status, 1);
+            assert.deepEqual(named([...result.lines, result.report.state]).at(-1), state);
+            assert.deepEqual(result.report.marks, marks);
         });
     }
 
-    test('refuses what is not a whole gzip member', () => {
-        const packed = new Uint8Array(gzipSync(bytes, { level: 9 }));
-        assert.throws(() => gunzip(bytes), /not a gzip member/);
-        assert.throws(() => gunzip(packed.subarray(0, packed.length >> 1)), /ends early|not in its table|not as long/);
-        const longer = Uint8Array.from(packed);
-        longer[longer.length - 4] ^= 1;
-        assert.throws(() => gunzip(longer), /not as long|more than its size/);
+    test('three lines more above the demonstration: every line marked and the report are three lower', () => {
+        const shifted = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE_SHIFTED));
+        const lower = (marks) => Object.fromEntries(Object.entries(marks).map(([mark, lines]) =>
+            [mark, Array.isArray(lines) ? lines.map((line) => line + 3) : lines + 3]));
+        const result = run(shifted);
+        assert.equal(result.stdout, transcript);
+        assert.deepEqual(result.marks, source.marks.map(lower));
+        assert.deepEqual(result.marks, source_at(process.env.CELDEMO_SOURCE_SHIFTED).marks);
+        const cut = run(shifted, cut_after_9);
+        assert.equal(cut.stderr, reports.access(insertion_check + 3));
+        assert.deepEqual(cut.report.marks, lower(source.insertion_report));
     });
 });

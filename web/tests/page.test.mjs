@@ -4,9 +4,11 @@
 // error and its status, and the list as it stands in the program's memory
 // at each line; steps back and forth by keys and buttons, opens at
 // #line=N, cuts a link and shows the program's own check catching it; the
-// failures that the host can cause; the problems that stop a page from
-// running at all; and an accessibility check in each state, light and
-// dark, desktop and phone. One table of checks, run in every engine; a
+// program's source beside them, marked at each step from what the running
+// module noted, and the report as a step of its own; a phone's screen
+// holding the whole step; the failures that the host can cause; the
+// problems that stop a page from running at all; and an accessibility
+// check in each state, light and dark, desktop and phone. One table of checks, run in every engine; a
 // check that an engine cannot make says why beside it. A screenshot of
 // each state goes to CELDEMO_SCREENSHOTS/ENGINE, with the time to the
 // transcript.
@@ -14,6 +16,9 @@
 // Set by CTest:
 //   CELDEMO_PAGE          the built celdemo.html
 //   CELDEMO_PAGE_22       the page built from a source whose second cell holds 22
+//   CELDEMO_PAGE_SHIFTED  the page built from a source with three lines more
+//                         above the demonstration
+//   CELDEMO_SOURCE_SHIFTED  that source
 //   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
 //   CELDEMO_WEB_TOOLS     the folder whose node_modules has puppeteer-core and
 //                         axe-core, as npm installed them from the lock file
@@ -32,10 +37,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
 import { engine_names, launch } from './engines.mjs';
-import { insertion_check, reports, transcript, transcript_lines } from './expected.mjs';
+import { insertion_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
@@ -53,12 +57,12 @@ const [planted_engine, planted_script] = (process.env.CELDEMO_PLANT ?? '').split
 // module inlined: bytes that are no module, and a module that asks for a
 // WASI function the page's host lacks (fd_read).
 const with_module = (bytes) =>
-    page_text.replace(/(<script type="application\/gzip" id="program">)[^<]*/,
-        `$1${gzipSync(Buffer.from(bytes)).toString('base64')}`);
+    page_text.replace(/(<script type="application\/wasm" id="program">)[^<]*/, `$1${Buffer.from(bytes).toString('base64')}`);
 const site = mkdtempSync(join(tmpdir(), 'celdemo-page-'));
 const pages = {
     'celdemo.html': page_text,
     'celdemo-22.html': readFileSync(process.env.CELDEMO_PAGE_22, 'utf8'),
+    'celdemo-shifted.html': readFileSync(process.env.CELDEMO_PAGE_SHIFTED, 'utf8'),
     'damaged.html': with_module(damaged),
     'asks-for-more.html': with_module(asks_for_fd_read),
 };
@@ -114,13 +118,44 @@ async function cut_after(page, field, line) {
     await choose(page, 'cut-after', String(line));
 }
 
+const source = source_at(process.env.CELDEMO_SOURCE);
+
+// The marks in the source as the page shows them, { line: mark }.
+const source_marks = (page) => page.evaluate(() => Object.fromEntries(
+    [...document.querySelectorAll('#source [data-mark]')].map((line) => [line.dataset.line, line.dataset.mark])));
+
+// The marks that a step's lines make: each line that ran, and over it the
+// one that wrote the step's line, or failed.
+function marks_shown(marks) {
+    const shown = Object.fromEntries(marks.ran.map((line) => [line, 'ran']));
+    if (marks.failed !== undefined) {
+        shown[marks.failed] = 'failed';
+    } else {
+        shown[marks.wrote] = 'wrote';
+    }
+    return shown;
+}
+
+// Whether the source's line `line` can be seen inside the source's box,
+// once the page has shown a frame, which brings the marks into view.
+const seen_in_source = (page, line) => page.evaluate(async (line) => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const box = document.getElementById('source').getBoundingClientRect();
+    const shown = document.querySelector(`#source [data-line="${line}"]`).getBoundingClientRect();
+    return shown.top >= box.top - 1 && shown.bottom <= box.bottom + 1;
+}, line);
+
 // What the page shows of standard output at line `line`: the lines up to
-// it, the last one marked, and where the address says it is.
+// it, the last one marked, and where the address says it is; in a normal
+// run, the source marked for it too.
 async function assert_at_line(page, line, total = 12) {
     assert.equal(await text_of(page, 'stdout'), first_lines(line), `lines 1 to ${line}`);
     assert.equal(await current_line(page), transcript_lines[line - 1]);
     assert.match(await text_of(page, 'progress'), new RegExp(`^Line ${line} of ${total}\\.`));
     assert.equal(await fragment(page), `#line=${line}`);
+    if (total === 12) {
+        assert.deepEqual(await source_marks(page), marks_shown(source.marks[line - 1]), `the source's marks at line ${line}`);
+    }
 }
 
 // The drawing as a learner reads it: the values in the cells, in order,
@@ -342,7 +377,7 @@ checks.push({
         assert.equal(await text_of(page, 'stderr'), check_report);
         assert.equal(await text_of(page, 'status'), '1');
         assert.match((await drawing(page)).cells[0], /^14 null 0x[0-9a-f]+ cut$/, 'the cut link is null, marked as cut');
-        assert.match(await text_of(page, 'memory-text'), /^After line 9: head → cell 0x[0-9a-f]+ holding 14 → null \(cut\);/);
+        assert.match(await text_of(page, 'memory-text'), /^At the report: head → cell 0x[0-9a-f]+ holding 14 → null \(cut\);/);
         await assert_no_error(page);
         await shot('cut-after-9');
     },
@@ -468,6 +503,203 @@ checks.push({
         assert.match(await text_of(page, 'problem'), /cannot run WebAssembly/);
         assert.equal(await text_of(page, 'stdout'), '');
         await shot('problem-no-webassembly');
+    },
+});
+
+checks.push({
+    name: 'the source shown is the file the module was compiled from, a line an element with its number',
+    origin: 'file', file: 'celdemo.html', view: desktop,
+    async run(page) {
+        for (const [file, path] of [['celdemo.html', process.env.CELDEMO_SOURCE],
+            ['celdemo-shifted.html', process.env.CELDEMO_SOURCE_SHIFTED]]) {
+            if (file !== 'celdemo.html') {
+                await page.evaluate((file) => {
+                    location.href = new URL(file, location.href).href;
+                }, file);
+                await page.wait_for((file) => location.pathname.endsWith(file) && document.readyState === 'complete' &&
+                    /\S/.test(document.getElementById('progress').textContent), file);
+            }
+            const shown = await page.evaluate(() => [...document.querySelectorAll('#source [data-line]')]
+                .map((line) => `${line.dataset.line} ${line.textContent}`));
+            const expected = readFileSync(path, 'utf8').replace(/\n$/, '').split('\n').map((text, i) => `${i + 1} ${text}`);
+            assert.deepEqual(shown, expected, file);
+        }
+    },
+});
+
+for (const line of [1, 5, 9, 12]) {
+    checks.push({
+        name: `the source's marks at line ${line}, opened from #line=${line}: what ran, and the write that ended the line, in view`,
+        origin: 'http', file: `celdemo.html#line=${line}`, view: desktop,
+        async run(page, { shot }) {
+            const { ran, wrote } = source.marks[line - 1];
+            assert.deepEqual(await source_marks(page), marks_shown({ ran, wrote }));
+            const others = ran.filter((number) => number !== wrote);
+            const listed = others.length === 1 ? `line ${others[0]}` : `lines ${others.slice(0, -1).join(', ')} and ${others.at(-1)}`;
+            assert.equal(await text_of(page, 'source-text'), `Line ${wrote} of celdemo.cpp wrote line ${line} of the output.` +
+                (others.length === 0 ? '' : ` Before it, ${listed} ran.`));
+            assert.equal(await seen_in_source(page, wrote), true, `line ${wrote} of the source is scrolled into its box`);
+            await shot(`source-line-${line}`);
+        },
+    });
+}
+
+checks.push({
+    name: 'the page built from a source with three lines more above the demonstration marks every line three lower',
+    origin: 'http', file: 'celdemo-shifted.html#line=10', view: desktop,
+    async run(page) {
+        const lower = (marks) => Object.fromEntries(Object.entries(marks).map(([line, mark]) => [Number(line) + 3, mark]));
+        assert.deepEqual(await source_marks(page), lower(marks_shown(source.marks[9])));
+        assert.deepEqual(await source_marks(page), marks_shown(source_at(process.env.CELDEMO_SOURCE_SHIFTED).marks[9]));
+    },
+});
+
+// The report's step after a cut of head's cell's link: the list as the
+// insertion's check found it, the check's line failed, the report's link
+// to it, the step's own address, and a step back.
+for (const [after, written] of [[9, first_lines(9)], [6, first_lines(9).replace(transcript_lines[6], '         14\n')]]) {
+    checks.push({
+        name: `the report's step after head's cell's link is cut after line ${after}: the list as the check found it, the line that failed`,
+        origin: 'http', file: `celdemo.html#line=${after}`, view: desktop,
+        async run(page, { shot }) {
+            await cut_after(page, 'head.next', after);
+            await page.press('End');
+            assert.equal(await fragment(page), '#report');
+            assert.equal(await text_of(page, 'progress'), 'The report, after line 9 of 9.');
+            assert.equal(await text_of(page, 'stdout'), written);
+            assert.equal((await current_line(page)) ?? null, null, 'no line of standard output is the current one');
+            assert.equal(await text_of(page, 'stderr'), check_report);
+            assert.equal(await text_of(page, 'status'), '1');
+            await assert_drawing(page, {
+                cells: [/^14 null 0x[0-9a-f]+ cut$/, /^35 null 0x/], lost: [/^21 null 0x/],
+                names: ['current = null', 'head', 'new_cell'], arrows: 0,
+                text: /^At the report: head → cell 0x[0-9a-f]+ holding 14 → null \(cut\); new_cell → cell 0x[0-9a-f]+ holding 35 → null; current: null\. Lost, as no link reaches it any more: cell 0x[0-9a-f]+ holding 21\.$/,
+            });
+            assert.deepEqual(await source_marks(page), marks_shown(source.insertion_report));
+            assert.match(await text_of(page, 'source-text'), new RegExp(`^Line ${insertion_check} of celdemo\\.cpp stopped the run`));
+            assert.equal(await seen_in_source(page, insertion_check), true);
+            await shot(`report-after-${after}`);
+
+            // The report's "celdemo.cpp:N" shows line N.
+            const link = await page.evaluate(() => {
+                const found = document.querySelector('#stderr a');
+                return found && { text: found.textContent, href: found.getAttribute('href') };
+            });
+            assert.deepEqual(link, { text: `celdemo.cpp:${insertion_check}`, href: '#report' });
+            await page.click('#back');
+            assert.equal(await text_of(page, 'stdout'), written);
+            assert.equal(await current_line(page), transcript_lines[8]);
+            assert.equal(await fragment(page), '#line=9');
+            assert.equal(await text_of(page, 'stderr'), '', 'the report waits for its step');
+            await page.evaluate(() => {
+                location.hash = '#report';
+            });
+            await page.wait_for(() => document.querySelector('#stderr a') !== null);
+            await page.evaluate(() => document.getElementById('source').scrollTo(0, 0));
+            // By the keyboard: WebKitGTK's driver finds the link's middle
+            // covered by its own line of text, and will not click it.
+            await focus(page, '#stderr a');
+            await page.press('Enter');
+            assert.equal(await page.evaluate(() => document.activeElement.dataset.line), String(insertion_check));
+            assert.equal(await seen_in_source(page, insertion_check), true, 'the link brings the line into view');
+            assert.equal(await fragment(page), '#report');
+            await assert_no_error(page);
+        },
+    });
+}
+
+checks.push({
+    name: 'a heap too small for a cell: the report\'s step marks the statement that asked for it',
+    origin: 'http', file: 'celdemo.html', view: desktop,
+    async run(page) {
+        await choose(page, 'situation', 'small_heap');
+        assert.equal(await fragment(page), '');
+        assert.equal(await text_of(page, 'progress'), 'The report, after line 1 of 1.');
+        assert.deepEqual(await source_marks(page), marks_shown(source.storage_report));
+        await choose(page, 'situation', 'refuse_output');
+        assert.deepEqual(await source_marks(page), marks_shown(source.device_report));
+    },
+});
+
+// Where a step's parts stand on the screen: the step buttons, the current
+// line (or the report), the drawing and its cells, and the statement that
+// wrote the line (or failed) with the box it scrolls in, once the page
+// has shown the step.
+const step_on_screen = (page) => page.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const box = (found) => {
+        const { top, bottom, left, right } = found.getBoundingClientRect();
+        return { top, bottom, left, right };
+    };
+    const current = document.querySelector('#stdout .current') ?? document.querySelector('#stderr.current');
+    const statement = document.querySelector('#source [data-mark="wrote"], #source [data-mark="failed"]');
+    return {
+        scroll: [scrollX, scrollY], width: innerWidth, height: innerHeight,
+        buttons: [...document.querySelectorAll('.narration .buttons button')].map(box),
+        line: box(current), line_box: box(current.closest('pre')),
+        drawing: box(document.getElementById('drawing')), drawing_box: box(document.querySelector('.drawing')),
+        cells: [...document.querySelectorAll('#drawing g.cell rect')].map(box),
+        statement: box(statement), source_box: box(document.getElementById('source')),
+    };
+});
+
+// Whole pixels: a box's edges have fractions of one.
+const within = (inner, outer, what, sides = ['top', 'bottom', 'left', 'right']) => {
+    for (const side of sides) {
+        const inside = side === 'top' || side === 'left' ? inner[side] >= outer[side] - 1 : inner[side] <= outer[side] + 1;
+        assert.ok(inside, `${what}: its ${side} at ${inner[side]}, outside ${JSON.stringify(outer)}`);
+    }
+};
+
+// Every step of a normal run, then of a run cut after line 6, its report
+// included, as a learner steps with the buttons.
+async function each_step(page, visit) {
+    for (const cut of [null, 6]) {
+        if (cut !== null) {
+            await cut_after(page, 'head.next', cut);
+            await page.click('#first');
+        }
+        for (let step = 1; ; ++step) {
+            await visit(`${cut === null ? 'normal run' : `cut after ${cut}`}, step ${step}`);
+            if (await disabled(page, 'next')) {
+                break;
+            }
+            await page.click('#next');
+        }
+    }
+}
+
+const held = { width: 390, height: 844 };
+checks.push({
+    name: 'a phone held at 390 x 844: the buttons, the current line, the whole drawing and the statement on screen at every step',
+    origin: 'http', file: 'celdemo.html#line=1', view: held,
+    async run(page, { shot }) {
+        await each_step(page, async (step) => {
+            const seen = await step_on_screen(page);
+            assert.deepEqual(seen.scroll, [0, 0], `${step}: the page has not scrolled`);
+            const screen = { top: 0, bottom: seen.height, left: 0, right: seen.width };
+            seen.buttons.forEach((button, i) => within(button, screen, `${step}: button ${i + 1}`));
+            within(seen.line, screen, `${step}: the current line`, ['top', 'bottom']);
+            within(seen.line, seen.line_box, `${step}: the current line in its box`, ['top', 'bottom']);
+            within(seen.drawing, screen, `${step}: the drawing`);
+            seen.cells.forEach((cell, i) => within(cell, seen.drawing_box, `${step}: cell ${i + 1} in the drawing's box`));
+            within(seen.statement, seen.source_box, `${step}: the statement in the source's box`, ['top', 'bottom']);
+            within(seen.statement, screen, `${step}: the statement`, ['top', 'bottom']);
+        });
+        await shot('phone-held-report');
+    },
+});
+
+checks.push({
+    name: 'at 320 px wide the whole drawing fits its box at every step',
+    origin: 'http', file: 'celdemo.html#line=1', view: { width: 320, height: 640 },
+    async run(page, { shot }) {
+        await each_step(page, async (step) => {
+            const seen = await step_on_screen(page);
+            within(seen.drawing, seen.drawing_box, `${step}: the drawing`, ['left', 'right']);
+            seen.cells.forEach((cell, i) => within(cell, seen.drawing_box, `${step}: cell ${i + 1}`, ['left', 'right']));
+        });
+        await shot('narrow-report');
     },
 });
 
