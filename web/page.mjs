@@ -118,13 +118,14 @@ function mark_source(step) {
     // Where the lines stand is known once the page is laid out, which the
     // frame that shows the step does anyway: asking sooner would lay it
     // out before the first drawing is in the document.
-    requestAnimationFrame(() => scroll_source_to(marks));
+    requestAnimationFrame(scroll_to_marks);
 }
 
 // The marked lines, brought into view inside the source's own box, never
-// by scrolling the page: all of them where they fit, else the current one.
-function scroll_source_to(marks) {
-    const main = source_line(marks.failed ?? marks.wrote);
+// by scrolling the page: all of them where they fit, else the one that
+// wrote or failed.
+function scroll_to_marks() {
+    const main = source.querySelector('[data-mark="wrote"], [data-mark="failed"]');
     if (!main) {
         return;
     }

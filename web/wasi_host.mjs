@@ -348,13 +348,14 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     const stderr = text_of(2);
     let report = null;
     if (stderr !== '' && end !== null) {
-        // The last note is the deed that the report stopped.
+        report = { state: end, marks: null };
         if (trace_at !== null) {
+            // The last note is the deed that the report stopped; the others
+            // ran before it.
             read_notes();
+            const failed = pending.at(-1)?.line ?? null;
+            report.marks = { ran: marks_of(pending).ran.filter((line) => line !== failed), failed };
         }
-        const failed = pending.at(-1);
-        const ran = marks_of(pending.slice(0, -1)).ran.filter((line) => line !== failed?.line);
-        report = { state: end, marks: trace_at === null ? null : { ran, failed: failed?.line ?? null } };
     }
     return {
         writes, stdout: text_of(1), stderr, status, lines: links_pointer === null ? null : lines,
