@@ -7,38 +7,42 @@
 // else, and no network at all.
 //
 // The program's licence goes in the page too, as it goes with every copy.
+// The scripts are made as small as they go by terser, from the build's
+// own tools, as the lock file pins it.
 //
-//   node build_page.mjs MODULE SOURCE VERSION OUTPUT
+//   node build_page.mjs MODULE SOURCE VERSION OUTPUT TOOLS
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
-import { basename } from 'node:path';
+import { createRequire } from 'node:module';
+import { basename, join } from 'node:path';
 
-const [module_path, source_path, version, output] = process.argv.slice(2);
+const [module_path, source_path, version, output, tools] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
+const { minify } = createRequire(join(tools, 'package.json'))('terser');
 
-// The page's script imports the host and the drawing; inlined, each comes
-// first, in the order imported, and the import goes. Their exports stay: a
-// module script may have them.
-const page_script = source('page.mjs');
+// The page's script imports the host, the drawing and the handout; each
+// module, and each that it imports, comes before whatever imports it,
+// once, and the imports go. One scope then holds them all (terser refuses
+// a name declared twice). Their exports stay: a module script may have
+// them.
 const import_line = /^import \{[^}]*\} from '\.\/([\w]+\.mjs)';\n/gm;
-const imported = [...page_script.matchAll(import_line)].map((match) => match[1]);
-if (imported.length === 0) {
+const inlined = [];
+const inline = (name) => {
+    for (const [, imported] of source(name).matchAll(import_line)) {
+        if (!inlined.includes(imported)) {
+            inline(imported);
+        }
+    }
+    inlined.push(name);
+};
+inline('page.mjs');
+if (inlined.length === 1) {
     throw new Error('page.mjs imports nothing: the host and the drawing are missing');
 }
-// What the browser needs of a script, no more: its comments and its
-// indentation stay in the sources. Only whole lines and a comment after a
-// statement's semicolon go, so a script with a text across lines, which
-// this would change, is refused.
-const compact = (name, text) =>
-    text.split('\n').map((line, i) => {
-        if ((line.match(/`/g) ?? []).length % 2 !== 0) {
-            throw new Error(`${name}:${i + 1}: a template literal across lines`);
-        }
-        return line.trim().replace(/; \/\/ [^'"`]*$/, ';');
-    }).filter((line) => line !== '' && !line.startsWith('//')).join('\n');
-const script = `\n${[...imported.map((name) => compact(name, source(name))),
-    compact('page.mjs', page_script.replace(import_line, ''))].join('\n')}\n`;
+const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '')).join('\n'),
+    { module: true, compress: { passes: 2 }, format: { comments: false } });
+const script = `\n${code}\n`;
 const style = `\n${source('page.css')}`;
 for (const [name, text] of [['script', script], ['style', style]]) {
     if (/<\/(script|style)/i.test(text)) {
