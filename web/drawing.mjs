@@ -5,7 +5,7 @@
 // it, and the cells that nothing reaches any more apart, marked as lost.
 // Also the same in words, for whoever cannot see the drawing.
 
-const svg_ns = 'http://www.w3.org/2000/svg';
+export const svg_ns = 'http://www.w3.org/2000/svg';
 
 // The drawing's grid, in CSS pixels.
 const margin = 10;
@@ -62,8 +62,9 @@ export function describe_list(state) {
     return `${links.join('; ')}.${none}${lost_text}`;
 }
 
-// Draws `state` into `svg`, replacing what it held.
-export function draw_list(svg, state) {
+// Draws `state` into `svg`, replacing what it held. `marker_id` is the id of
+// the drawing's arrowhead, one for each drawing in a document.
+export function draw_list(svg, state, marker_id = 'arrowhead') {
     const document = svg.ownerDocument;
     const add = (parent, name, attributes, text) => {
         const element = document.createElementNS(svg_ns, name);
@@ -77,8 +78,9 @@ export function draw_list(svg, state) {
         return element;
     };
     svg.replaceChildren();
+    svg.classList.add('list');
     const marker = add(add(svg, 'defs', {}), 'marker', {
-        id: 'arrowhead', viewBox: '0 0 10 10', refX: 9, refY: 5, markerWidth: 8, markerHeight: 8,
+        id: marker_id, viewBox: '0 0 10 10', refX: 9, refY: 5, markerWidth: 8, markerHeight: 8,
         orient: 'auto-start-reverse',
     });
     add(marker, 'path', { d: 'M0,0 L10,5 L0,10 z', class: 'arrowhead' });
@@ -134,7 +136,7 @@ export function draw_list(svg, state) {
                 'text-anchor': 'middle' }, name);
         });
         add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow',
-            'marker-end': 'url(#arrowhead)' });
+            'marker-end': `url(#${marker_id})` });
     }
 
     if (lost.length > 0) {
@@ -161,7 +163,7 @@ export function draw_list(svg, state) {
         } else if (target.y === y && target.x === x + cell_width + gap) {
             // The next cell in the row: a straight arrow.
             add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow',
-                'marker-end': 'url(#arrowhead)' });
+                'marker-end': `url(#${marker_id})` });
         } else {
             // Anywhere else: a curve that leaves downwards and comes into
             // the target's value field from below or above.
@@ -169,7 +171,7 @@ export function draw_list(svg, state) {
             const bend = target.y > y ? into_y - 30 : y + cell_height + 40;
             add(group, 'path', {
                 d: `M${link_x},${link_y} C${link_x},${bend} ${target.x + field / 2},${bend} ${target.x + field / 2},${into_y}`,
-                class: 'arrow', fill: 'none', 'marker-end': 'url(#arrowhead)',
+                class: 'arrow', fill: 'none', 'marker-end': `url(#${marker_id})`,
             });
         }
         add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',

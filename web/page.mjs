@@ -5,9 +5,11 @@
 // when the run ends in one, and may cut a link and watch the program's
 // own check catch it. The module is inlined in the page in base64, and
 // its source beside it; nothing is loaded from anywhere. `#line=N` in the
-// address opens the page at line N, `#report` at the report.
+// address opens the page at line N, `#report` at the report. A teacher
+// may print every step, or save a step's drawing.
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
+import { fill_handout, standalone_svg } from './handout.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
@@ -334,6 +336,49 @@ addEventListener('hashchange', () => {
     if (step !== null) {
         go_to(step);
     }
+});
+
+// Printed, the page is a handout of every step of the run shown, with
+// the settings it ran with; on screen it has none of it.
+addEventListener('beforeprint', () => {
+    if (result === null) {
+        return;
+    }
+    const option = (select) => select.selectedOptions[0].textContent;
+    const cut_text = cut.value === '' ? 'no link is cut' : `${option(cut)} is cut right after line ${cut_after.value}`;
+    fill_handout(element('handout'), {
+        title: document.title,
+        settings: `The console ${option(situation)}; ${cut_text}.`,
+        steps: run_steps, lines, stderr: result.stderr, status: result.status,
+        source_line: (number) => source_line(number)?.textContent ?? '',
+    });
+});
+element('print').addEventListener('click', () => print());
+
+// The drawing's rules from the page's style, for a file of its own, with
+// the light colours written in for the page's names of them.
+function drawing_style() {
+    const rules = [...document.styleSheets[0].cssRules];
+    const light = rules.find((rule) => rule.selectorText === ':root').style;
+    return rules.filter((rule) => rule.selectorText?.startsWith('.list'))
+        .map((rule) => rule.cssText.replace(/var\((--[\w-]+)\)/g, (_, name) => light.getPropertyValue(name).trim()))
+        .join('\n');
+}
+
+// The step's drawing, downloaded as celdemo-line-N.svg or celdemo-report.svg.
+element('save-drawing').addEventListener('click', () => {
+    const step = run_steps[shown - 1] ?? null;
+    const when = step === null ? 'after the run' : step.report ? 'at the report' : `after line ${step.line}`;
+    const text = standalone_svg(element('drawing'), {
+        title: `celdemo: the list ${when}`, description: element('memory-text').textContent, style: drawing_style(),
+    });
+    const link = document.createElement('a');
+    link.href = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}`;
+    link.download = step?.report ? 'celdemo-report.svg' : `celdemo-line-${step?.line ?? 0}.svg`;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
 });
 
 // The module from the page: null if it is not a module.

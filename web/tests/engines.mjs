@@ -21,6 +21,9 @@
 //                                     End, Enter or Space
 //   click(SELECTOR)                   a click on the element
 //   screenshot(PATH)                  a PNG of what is on screen
+//   pdf(PATH, FORMAT)                 the page printed to a PDF on A4 or
+//                                     Letter paper (not in WebKit, whose
+//                                     driver has no print command)
 //   errors()                          what the page reported as errors, or
 //                                     null where the engine does not tell
 //   requests()                        every URL the page asked for, or null
@@ -70,6 +73,7 @@ async function puppeteer_page(browser, url, view, prepare = async () => {}) {
         press: (key) => page.keyboard.press(keys[key] ?? key),
         click: (selector) => page.click(selector),
         screenshot: (path) => page.screenshot({ path, fullPage: true }),
+        pdf: (path, format) => page.pdf({ path, format }),
         errors: () => errors,
         // Data: addresses are no network request: Firefox's own font for
         // its file view asks for one.

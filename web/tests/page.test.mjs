@@ -30,6 +30,7 @@
 //                         the page's own in that engine only, to show that
 //                         its row can fail
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -70,14 +71,21 @@ for (const [file, text] of Object.entries(pages)) {
     writeFileSync(join(site, file), text);
 }
 
-// Only this machine's loopback, and only the pages above.
+// A course's page that holds the page in a frame of the smallest size it
+// is laid out for, opened at line 5, as README says to paste it.
+pages['course.html'] = '<!doctype html><html lang="en"><title>A course</title><h1>Linked lists</h1>' +
+    '<iframe id="celdemo" src="celdemo.html#line=5" title="celdemo" width="320" height="480"></iframe></html>';
+
+// Only this machine's loopback, and only the pages above, and the files
+// that a check adds to them.
+const types = { html: 'text/html; charset=utf-8', svg: 'image/svg+xml' };
 const server = createServer((request, response) => {
     const file = new URL(request.url, 'http://127.0.0.1').pathname.slice(1);
     if (!(file in pages)) {
         response.writeHead(404).end();
         return;
     }
-    response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' }).end(pages[file]);
+    response.writeHead(200, { 'content-type': types[file.split('.').pop()] }).end(pages[file]);
 });
 
 let origins;
@@ -703,6 +711,125 @@ checks.push({
     },
 });
 
+// The handout, printed to PDF on each paper: every line of the run, every
+// step named, each step's drawing (its cells' addresses, which only the
+// drawing writes alone), two steps to a page; its first page kept as a
+// picture. The text is read with poppler's pdftotext, blanks folded: a
+// long line wraps on paper.
+const fold = (text) => text.replace(/\s+/g, ' ').trim();
+for (const [what, cut, steps, names, addresses] of [
+    ['a normal run', null, 12, Array.from({ length: 12 }, (_, i) => `Line ${i + 1} of 12`), 2 * 6 + 3 * 5],
+    ['a run cut after line 9', 9, 10, [...Array.from({ length: 9 }, (_, i) => `Line ${i + 1} of 9`),
+        'The report, after line 9 of 9'], 2 * 6 + 3 * 2 + 3],
+]) {
+    checks.push({
+        name: `the handout of ${what}, printed on A4 and on Letter: every line, every step and its drawing, two steps a page`,
+        origin: 'http', file: 'celdemo.html', view: desktop,
+        cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
+        async run(page, { folder }) {
+            if (cut !== null) {
+                await cut_after(page, 'head.next', cut);
+            }
+            for (const format of ['A4', 'Letter']) {
+                const pdf = join(folder, `handout-${cut ?? 'normal'}-${format}.pdf`);
+                await page.pdf(pdf, format);
+                const pages = Number(/^Pages:\s+(\d+)$/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
+                assert.equal(pages, Math.ceil(steps / 2), `${format}: two steps a page`);
+                const text = fold(execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }));
+                for (const line of transcript_lines.slice(0, cut ?? 12)) {
+                    assert.ok(text.includes(fold(line)), `${format}: "${line.trim()}" is in the handout`);
+                }
+                assert.deepEqual(text.match(/(The report, after line \d+ of \d+|Line \d+ of \d+)(?! of)/g), names,
+                    `${format}: each step named once, in order`);
+                assert.equal(text.match(/(?<!cell )0x[0-9a-f]+/g)?.length ?? 0, addresses,
+                    `${format}: each step's drawing, with its cells' addresses`);
+                if (cut !== null) {
+                    assert.ok(text.includes(fold(check_report)), `${format}: the report`);
+                }
+            }
+            execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile',
+                join(folder, `handout-${cut ?? 'normal'}-A4.pdf`), join(folder, `handout-${cut ?? 'normal'}-page-1`)]);
+            assert.equal(await page.evaluate(() => document.getElementById('handout').hidden), true,
+                'the handout is not on the screen');
+        },
+    });
+}
+
+// A step's drawing saved: the file that the button hands the browser, as
+// the page's own link makes it (taken before it downloads), then opened
+// on its own.
+const saved = (page) => page.evaluate(() => new Promise((resolve) => {
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function take() {
+        HTMLAnchorElement.prototype.click = click;
+        resolve({ name: this.download, href: this.href });
+    };
+    document.getElementById('save-drawing').click();
+}));
+const drawn_cells = (page) => page.evaluate(() => [...document.querySelectorAll('g.cell')]
+    .map((cell) => [...cell.querySelectorAll('text')].map((text) => text.textContent).join(' ')));
+checks.push({
+    name: 'save this drawing: a standalone SVG file, named for its step, that opens alone showing the same cells',
+    origin: 'http', file: 'celdemo.html#line=7', view: { ...desktop, scheme: 'dark' },
+    async run(page, { engine, folder }) {
+        const file = await saved(page);
+        assert.equal(file.name, 'celdemo-line-7.svg');
+        const prefix = 'data:image/svg+xml;charset=utf-8,';
+        assert.ok(file.href.startsWith(prefix));
+        const svg = decodeURIComponent(file.href.slice(prefix.length));
+        assert.match(svg, /^<\?xml version="1\.0" encoding="UTF-8"\?>\n<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
+        assert.match(svg, /<title>celdemo: the list after line 7<\/title><desc>After line 7: head → cell 0x[0-9a-f]+ holding 14 → /);
+        assert.match(svg, /<style>[^<]*\.list text \{ fill: #1b1b1b; \}/, 'light colours written in, whatever the screen\'s');
+        assert.doesNotMatch(svg, /var\(--/);
+        writeFileSync(join(folder, file.name), svg);
+        const expected = await drawn_cells(page);
+        assert.equal(expected.length, 2);
+
+        await cut_after(page, 'head.next', 9);
+        await page.click('#last');
+        assert.equal((await saved(page)).name, 'celdemo-report.svg');
+
+        // The file alone, where the page was.
+        pages[`saved-${engine}.svg`] = svg;
+        await page.evaluate((file) => {
+            location.href = new URL(file, location.href).href;
+        }, `saved-${engine}.svg`);
+        await page.wait_for(() => document.documentElement.localName === 'svg' && document.readyState === 'complete');
+        assert.deepEqual(await drawn_cells(page), expected);
+        await page.screenshot(join(folder, 'saved-drawing.png'));
+    },
+});
+
+// The page inside a course's page, in a frame of 320 x 480: laid out for
+// it, stepped by keys once the frame has the focus and by its buttons,
+// the frame's address following.
+checks.push({
+    name: 'in a course\'s frame of 320 x 480: opened at line 5, laid out to fit, stepped by keys and buttons',
+    origin: 'http', file: 'course.html', view: desktop, loaded: false,
+    async run(page, { shot }) {
+        // FUNCTION run on the frame's window, in the course's page.
+        const framed = (fn) => page.evaluate(new Function(`return (${fn})(document.getElementById('celdemo').contentWindow);`));
+        await page.wait_for(() => /\S/.test(document.getElementById('celdemo').contentDocument?.getElementById('progress')
+            ?.textContent ?? ''));
+        assert.equal(await framed((frame) => frame.location.hash), '#line=5');
+        assert.equal(await framed((frame) => frame.document.querySelector('#stdout .current').textContent), transcript_lines[4]);
+        assert.ok(await framed((frame) => frame.document.documentElement.scrollWidth <= 320), 'no sideways scroll in the frame');
+        assert.ok(await framed((frame) => [...frame.document.querySelectorAll('.narration .buttons button')]
+            .every((button) => button.getBoundingClientRect().right <= 320)), 'the step buttons fit the frame');
+        await framed((frame) => frame.document.getElementById('stdout').focus());
+        await page.press('ArrowRight');
+        assert.equal(await framed((frame) => frame.location.hash), '#line=6');
+        await page.press('End');
+        assert.equal(await framed((frame) => frame.location.hash), '#line=12');
+        await framed((frame) => frame.document.getElementById('first').click());
+        assert.equal(await framed((frame) => frame.location.hash), '#line=1');
+        await framed((frame) => frame.document.getElementById('next').click());
+        assert.equal(await framed((frame) => frame.location.hash), '#line=2');
+        assert.equal(await page.evaluate(() => location.hash), '', 'the course\'s own address stays');
+        await shot('course-frame');
+    },
+});
+
 const views = [
     ['desktop-light', { ...desktop, scheme: 'light' }],
     ['desktop-dark', { ...desktop, scheme: 'dark' }],
@@ -771,6 +898,7 @@ for (const engine_name of engines) {
                         engine: engine_name,
                         url: url.replace(/#.*/, ''),
                         shot: (name) => page.screenshot(join(screenshots, engine_name, `${name}.png`)),
+                        folder: join(screenshots, engine_name),
                     });
                 } finally {
                     await page.close();
