@@ -723,8 +723,8 @@ for (const [what, cut, steps, names, addresses] of [
         'The report, after line 9 of 9'], 2 * 6 + 3 * 2 + 3],
 ]) {
     checks.push({
-        name: `the handout of ${what}, printed on A4 and on Letter: every line, every step and its drawing, two steps a page`,
-        origin: 'http', file: 'celdemo.html', view: desktop,
+        name: `the handout of ${what}, printed on A4 and on Letter from a dark screen: every line, every step and its drawing, two steps a page, black on white`,
+        origin: 'http', file: 'celdemo.html', view: { ...desktop, scheme: 'dark' },
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
         async run(page, { folder }) {
             if (cut !== null) {
@@ -745,6 +745,23 @@ for (const [what, cut, steps, names, addresses] of [
                     `${format}: each step's drawing, with its cells' addresses`);
                 if (cut !== null) {
                     assert.ok(text.includes(fold(check_report)), `${format}: the report`);
+                }
+                for (const control of ['Next line', 'Save this drawing', 'Print the steps', 'Run again']) {
+                    assert.ok(!text.includes(control), `${format}: no "${control}" on paper`);
+                }
+                // Each page, in grey at 100 dots an inch: white, but for
+                // the ink, which is black. Two steps' text makes 1.5 % to
+                // 2 % of a page darker than mid-grey; the rules between the
+                // steps alone, 0.15 %.
+                const grey = execFileSync('pdftoppm', ['-gray', '-r', '100', pdf], { maxBuffer: 1 << 26 });
+                for (let at = 0, page_number = 1; at < grey.length; ++page_number) {
+                    const [header, width, height] = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(grey.subarray(at, at + 32).toString('latin1'));
+                    const pixels = grey.subarray(at + header.length, at + header.length + width * height);
+                    const mean = pixels.reduce((sum, value) => sum + value, 0) / pixels.length;
+                    assert.ok(mean > 0.9 * 255, `${format}, page ${page_number}: mean grey ${mean.toFixed(0)} of 255`);
+                    const black = pixels.filter((value) => value < 128).length / pixels.length;
+                    assert.ok(black > 0.006, `${format}, page ${page_number}: ${(100 * black).toFixed(2)} % in dark ink`);
+                    at += header.length + width * height;
                 }
             }
             execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile',
