@@ -13,10 +13,14 @@
 // launch(ENGINE, TOOLS) gives { name, open(URL, VIEW), close() }; VIEW is
 // { width, height, scheme: 'light' | 'dark', scale, javascript, init },
 // init a script to run before the page's own. open() gives a page:
+//   goto(URL)                         the page at URL, once its document has
+//                                     loaded: the one way a check navigates
 //   evaluate(FUNCTION, ...ARGUMENTS)  FUNCTION's result, awaited, in the page
 //   script(SOURCE)                    a script of the test's run in the page,
 //                                     past the page's own policy
-//   wait_for(FUNCTION)                until FUNCTION is true in the page
+//   wait_for(FUNCTION)                until FUNCTION is true in the page,
+//                                     across a navigation in flight; 30 s at
+//                                     most, then it fails naming FUNCTION
 //   press(KEY)                        a key: ArrowLeft, ArrowRight, Home,
 //                                     End, Enter or Space
 //   click(SELECTOR)                   a click on the element
@@ -46,6 +50,9 @@ const firefox_preferences = {
     'network.connectivity-service.enabled': false,
 };
 
+// How long a check waits for the page to come to a state, at most.
+const wait_limit = 30;
+
 // The page as puppeteer-core drives it, in Chromium or Firefox: in a
 // browser context of its own, which closing the page ends; `prepare` sets
 // what the engine sets per page before it loads.
@@ -62,13 +69,20 @@ async function puppeteer_page(browser, url, view, prepare = async () => {}) {
     if (view.init) {
         await page.evaluateOnNewDocument(view.init);
     }
-    await page.goto(url, { waitUntil: 'load' });
+    const goto = async (address) => {
+        await page.goto(address, { waitUntil: 'load' });
+    };
+    await goto(url);
     const keys = { Space: ' ' };
     return {
+        goto,
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         script: (source) => page.evaluate(source),
+        // puppeteer starts the wait again in each new document.
         async wait_for(fn, ...args) {
-            await page.waitForFunction(fn, { timeout: 30000 }, ...args);
+            await page.waitForFunction(fn, { timeout: wait_limit * 1000 }, ...args).catch((error) => {
+                throw error.name === 'TimeoutError' ? new Error(`waited ${wait_limit} s for ${fn}`) : error;
+            });
         },
         press: (key) => page.keyboard.press(keys[key] ?? key),
         click: (selector) => page.click(selector),
@@ -225,17 +239,25 @@ async function launch_webkit(_require, { scratch }) {
             await session('POST', '/window/rect', size);
             const inside = await session('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight];', args: [] });
             await session('POST', '/window/rect', { width: 2 * size.width - inside[0], height: 2 * size.height - inside[1] });
-            if (framed) {
-                // A frame of the view's size, in a page of the test's own.
-                const frame = join(scratch, `frame-${view.width}x${view.height}.html`);
-                writeFileSync(frame, `<!doctype html><body style="margin:0"><iframe id="view" width="${view.width}" ` +
-                    `height="${view.height}" style="border:0"></iframe><script>view.src = decodeURIComponent(location.hash.slice(1));</script>`);
-                await session('POST', '/url', { url: `file://${frame}#${encodeURIComponent(url)}` });
-                const element = await session('POST', '/element', { using: 'css selector', value: '#view' });
-                await session('POST', '/frame', { id: element });
-            } else {
-                await session('POST', '/url', { url });
-            }
+            // The page at `address`, in the frame of the view's size where
+            // the window cannot be made so small. WebDriver answers once
+            // the new document has loaded, but before its module script
+            // may have run: the wait for its load event goes through
+            // wait_for, which outlives the old document's unload.
+            const goto = async (address) => {
+                if (framed) {
+                    // A frame of the view's size, in a page of the test's own.
+                    const frame = join(scratch, `frame-${view.width}x${view.height}.html`);
+                    writeFileSync(frame, `<!doctype html><body style="margin:0"><iframe id="view" width="${view.width}" ` +
+                        `height="${view.height}" style="border:0"></iframe><script>view.src = decodeURIComponent(location.hash.slice(1));</script>`);
+                    await session('POST', '/url', { url: `file://${frame}#${encodeURIComponent(address)}` });
+                    const element = await session('POST', '/element', { using: 'css selector', value: '#view' });
+                    await session('POST', '/frame', { id: element });
+                } else {
+                    await session('POST', '/url', { url: address });
+                }
+                await wait_for(() => document.readyState === 'complete');
+            };
             const evaluate = async (fn, ...fn_args) => {
                 const result = await session('POST', '/execute/async', {
                     script: `const done = arguments[arguments.length - 1];
@@ -248,22 +270,37 @@ async function launch_webkit(_require, { scratch }) {
                 }
                 return result.value;
             };
-            // The page's own load: WebDriver may answer before its module
-            // script has run.
-            await evaluate(() => new Promise((resolve) => (document.readyState === 'complete' ? resolve()
-                : addEventListener('load', () => resolve(), { once: true }))));
+            // A script cut short by its document's unload, or asked of a
+            // document that is going, fails with one of these: the wait
+            // asks the next document again.
+            const navigating = /no such frame|unload|navigat/i;
+            const wait_for = async (fn, ...fn_args) => {
+                const until = Date.now() + wait_limit * 1000;
+                let last = 'false';
+                for (;;) {
+                    try {
+                        if (await evaluate(fn, ...fn_args)) {
+                            return;
+                        }
+                        last = 'false';
+                    } catch (error) {
+                        if (!navigating.test(error.message)) {
+                            throw error;
+                        }
+                        last = error.message;
+                    }
+                    if (Date.now() > until) {
+                        throw new Error(`waited ${wait_limit} s for ${fn}; last: ${last}`);
+                    }
+                    await new Promise((resolve) => setTimeout(resolve, 50));
+                }
+            };
+            await goto(url);
             return {
+                goto,
                 evaluate,
                 script: (source) => session('POST', '/execute/sync', { script: `${source}\nreturn true;`, args: [] }),
-                async wait_for(fn, ...fn_args) {
-                    const until = Date.now() + 30000;
-                    while (!(await evaluate(fn, ...fn_args))) {
-                        if (Date.now() > until) {
-                            throw new Error(`waited 30 s for ${fn}`);
-                        }
-                        await new Promise((resolve) => setTimeout(resolve, 50));
-                    }
-                },
+                wait_for,
                 async press(key) {
                     const value = webdriver_keys[key];
                     await session('POST', '/actions', {

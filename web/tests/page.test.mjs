@@ -517,15 +517,12 @@ checks.push({
 checks.push({
     name: 'the source shown is the file the module was compiled from, a line an element with its number',
     origin: 'file', file: 'celdemo.html', view: desktop,
-    async run(page) {
+    async run(page, { url }) {
         for (const [file, path] of [['celdemo.html', process.env.CELDEMO_SOURCE],
             ['celdemo-shifted.html', process.env.CELDEMO_SOURCE_SHIFTED]]) {
             if (file !== 'celdemo.html') {
-                await page.evaluate((file) => {
-                    location.href = new URL(file, location.href).href;
-                }, file);
-                await page.wait_for((file) => location.pathname.endsWith(file) && document.readyState === 'complete' &&
-                    /\S/.test(document.getElementById('progress').textContent), file);
+                await page.goto(new URL(file, url).href);
+                await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
             }
             const shown = await page.evaluate(() => [...document.querySelectorAll('#source [data-line]')]
                 .map((line) => `${line.dataset.line} ${line.textContent}`));
@@ -788,7 +785,7 @@ const drawn_cells = (page) => page.evaluate(() => [...document.querySelectorAll(
 checks.push({
     name: 'save this drawing: a standalone SVG file, named for its step, that opens alone showing the same cells',
     origin: 'http', file: 'celdemo.html#line=7', view: { ...desktop, scheme: 'dark' },
-    async run(page, { engine, folder }) {
+    async run(page, { engine, folder, url }) {
         const file = await saved(page);
         assert.equal(file.name, 'celdemo-line-7.svg');
         const prefix = 'data:image/svg+xml;charset=utf-8,';
@@ -808,10 +805,8 @@ checks.push({
 
         // The file alone, where the page was.
         pages[`saved-${engine}.svg`] = svg;
-        await page.evaluate((file) => {
-            location.href = new URL(file, location.href).href;
-        }, `saved-${engine}.svg`);
-        await page.wait_for(() => document.documentElement.localName === 'svg' && document.readyState === 'complete');
+        await page.goto(new URL(`saved-${engine}.svg`, url).href);
+        assert.equal(await page.evaluate(() => document.documentElement.localName), 'svg');
         assert.deepEqual(await drawn_cells(page), expected);
         await page.screenshot(join(folder, 'saved-drawing.png'));
     },
