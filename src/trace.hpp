@@ -48,11 +48,18 @@ static_assert(sizeof(trace_record) == 4 + 4 * 64 && offsetof(trace_record, notes
 
 extern "C" inline trace_record celdemo_trace{};
 
+// The note is whole in memory before the deed it names begins, and the
+// deed before it is over: the compiler may move no read or write across
+// either end. A deed that the machine stops (a read outside memory) then
+// leaves its own note last, not half of it, nor a note of the deed after
+// it.
 inline void note(ran what, std::uint_least32_t line) noexcept
 {
+    asm volatile("" ::: "memory");
     celdemo_trace.notes[celdemo_trace.count % trace_record::capacity] =
         static_cast<std::uint32_t>(line) << 2U | static_cast<std::uint32_t>(what);
     ++celdemo_trace.count;
+    asm volatile("" ::: "memory");
 }
 
 inline void note(ran what, source_line where) noexcept { note(what, where.line); }

@@ -5,7 +5,10 @@
 // three links point, each cell's value and link, the cells that nothing
 // reaches any more, a value changed in memory, and links cut; the lines
 // of the source that the program noted as they ran, at each line and at a
-// report, and that they follow the source when its lines move.
+// report, and that they follow the source when its lines move; and every
+// link pointed anywhere after every line, each run ending in the program's
+// exit, its report, or a stop of the host's, never hanging: a cycle, a
+// skipped cell, a stray address and one outside the program's memory.
 //
 // Set by CTest:
 //   CELDEMO_MODULE          the built celdemo.wasm
@@ -17,8 +20,9 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
+import { Worker } from 'node:worker_threads';
 
-import { run } from '../wasi_host.mjs';
+import { outside_address, run, stray_address } from '../wasi_host.mjs';
 import { insertion_check, print_first_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
@@ -231,5 +235,144 @@ describe('the lines of the source that ran', () => {
         const cut = run(shifted, cut_after_9);
         assert.equal(cut.stderr, reports.access(insertion_check + 3));
         assert.deepEqual(cut.report.marks, lower(source.insertion_report));
+    });
+});
+
+// Runs, one for each set of options, in a thread of their own, which a
+// run that never ends cannot keep from failing its test at the deadline:
+// the host's guards are what is tested here, and a host without them must
+// fail, not hang the suite. Each result, or what the run threw.
+function run_within(seconds, runs) {
+    const worker = new Worker(`
+        const { parentPort, workerData } = require('node:worker_threads');
+        import(workerData.host).then(({ run }) => parentPort.postMessage(workerData.runs.map((options) => {
+            try {
+                return run(workerData.bytes, options);
+            } catch (error) {
+                return { thrown: String(error) };
+            }
+        })));`,
+    { eval: true, workerData: { host: new URL('../wasi_host.mjs', import.meta.url).href, bytes, runs } });
+    return new Promise((resolve, reject) => {
+        const deadline = setTimeout(() => {
+            worker.terminate();
+            reject(new Error(`the run had not ended after ${seconds} s`));
+        }, seconds * 1000);
+        worker.once('message', (result) => {
+            clearTimeout(deadline);
+            worker.terminate();
+            resolve(result);
+        });
+        worker.once('error', reject);
+    });
+}
+
+describe('a link pointed anywhere', () => {
+    const links = ['head', 'new_cell', 'current', '14.next', '21.next', '35.next'];
+    const targets = [null, { holding: 14 }, { holding: 21 }, { holding: 35 }, 'stray', 'outside'];
+    const source = source_at(process.env.CELDEMO_SOURCE);
+    const walk_write = source.line_of('put_field(CHECK_LINK(current)->value);', 'current = current->next;');
+    const memory_size = new WebAssembly.Instance(new WebAssembly.Module(bytes), {
+        wasi_snapshot_preview1: { fd_write() {}, poll_oneoff() {}, proc_exit() {} },
+    }).exports.memory.buffer.byteLength;
+
+    // Whether the cell at `address` is on a cycle in `state`: its links
+    // lead back to it.
+    const on_cycle = (state, address) => {
+        const next = new Map(state.cells.map((found) => [found.address, found.next]));
+        for (let at = next.get(address), steps = 0; at !== undefined && steps <= next.size; at = next.get(at), ++steps) {
+            if (at === address) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    test('every link, every target, after every line: an exit, a report or the host\'s stop, and never more than a normal run\'s writes', async () => {
+        const edits = links.flatMap((field) => targets.flatMap((to) =>
+            Array.from({ length: 11 }, (_, i) => ({ after_line: i + 1, field, to }))));
+        const results = await run_within(20, edits.map((edit) => ({ edits: [edit] })));
+        const endings = {};
+        for (const [i, { after_line, field, to }] of edits.entries()) {
+            const what = `${field} to ${JSON.stringify(to)} after line ${after_line}`;
+            const result = results[i];
+            assert.equal(result.thrown, undefined, `${what}: ${result.thrown}`);
+            assert.ok(result.writes.length <= 30, `${what}: ${result.writes.length} writes`);
+            const ending = result.stopped?.why ?? (result.status === 0 ? 'exit' : 'report');
+            endings[ending] = (endings[ending] ?? 0) + 1;
+            if (ending === 'exit') {
+                assert.equal(result.stderr, '', what);
+            } else if (ending === 'report') {
+                assert.equal(result.status, 1, what);
+                const check = Number(/:(\d+) /.exec(result.stderr)?.[1]);
+                assert.ok([reports.access(check), reports.device, reports.storage].includes(result.stderr),
+                    `${what}: ${result.stderr}`);
+            } else {
+                assert.equal(result.status, null, `${what}: a stopped run has no exit status`);
+                assert.equal(result.stderr, '', what);
+                assert.ok(result.stopped.marks.failed > 0, `${what}: the line where it stopped`);
+            }
+            if (ending === 'cycle') {
+                assert.ok(on_cycle(result.stopped.state, result.stopped.cell), `${what}: the cell is on a cycle`);
+                assert.equal(result.stopped.marks.failed, walk_write, what);
+            }
+            if (ending === 'trap') {
+                assert.equal(to, 'outside', `${what}: only an address outside memory traps`);
+            }
+        }
+        assert.deepEqual(Object.keys(endings).sort(), ['cycle', 'exit', 'report', 'trap'], JSON.stringify(endings));
+    });
+
+    test('a link whose cell, or whose target, is not there yet is not moved, and says which', () => {
+        const result = run(bytes, { edits: [{ after_line: 2, field: '35.next', to: null }, { after_line: 3, field: 'head', to: { holding: 21 } }] });
+        assert.equal(result.stdout, transcript);
+        assert.deepEqual(result.skipped.map((edit) => edit.missing), ['field', 'target']);
+    });
+
+    const first = (count) => transcript_lines.slice(0, count).join('');
+    const cases = [
+        // what, the edit, standard output, the ending, the list where it
+        // ended (see named), the line that would have gone on
+        ['a cycle: 35 linked to 14 after line 10', { after_line: 10, field: '35.next', to: { holding: 14 } },
+            `${first(10)}         14         21         35`, 'cycle',
+            expected(made('A', 'C', 'A'), { A: '14:B', B: '21:C', C: '35:A' }), walk_write],
+        ['a skipped cell: 14 linked to 35 after line 9, which the program then links to itself',
+            { after_line: 9, field: '14.next', to: { holding: 35 } }, `${first(10)}         14         35`, 'cycle',
+            expected(made('A', 'C', 'C'), { A: '14:C', B: '21:null', C: '35:C' }, 'B'), walk_write],
+        ['an address outside the program\'s memory in 14\'s link after line 6',
+            { after_line: 6, field: '14.next', to: 'outside' }, `${first(6)}         14`, 'trap', null, walk_write],
+    ];
+    for (const [what, edit, stdout, why, state, failed] of cases) {
+        test(`${what}: the run stops there, in time`, async () => {
+            const [result] = await run_within(5, [{ edits: [edit] }]);
+            assert.equal(result.thrown, undefined, result.thrown);
+            assert.equal(result.stdout, stdout);
+            assert.equal(result.stopped?.why, why, `ended ${result.stopped?.why ?? `with status ${result.status}`}`);
+            assert.equal(result.status, null);
+            assert.equal(result.stopped.marks.failed, failed);
+            if (state !== null) {
+                assert.deepEqual(named([...result.lines, result.stopped.state]).at(-1), state);
+                assert.equal(result.stopped.state.cells.find((found) => found.address === result.stopped.cell).value,
+                    why === 'cycle' && edit.to.holding === 14 ? 14 : 35, 'the cell the walk came back to');
+            } else {
+                assert.match(result.stopped.message, /./);
+                const place = result.stopped.state.cells.find((found) => found.address === outside_address);
+                assert.deepEqual([place.stray, place.outside, place.reachable], [true, true, true]);
+            }
+        });
+    }
+
+    test('a stray address in 14\'s link after line 6: the check passes, the program reads zeros there and writes into it', () => {
+        const result = run(bytes, { edits: [{ after_line: 6, field: '14.next', to: 'stray' }] });
+        assert.equal(result.status, 0);
+        const lines = result.stdout.split('\n');
+        assert.equal(lines[6], '         14          0');
+        assert.equal(lines[10], '         14          0         35');
+        const stray = stray_address(memory_size);
+        const at = (line) => result.lines[line - 1].cells.find((found) => found.address === stray);
+        assert.deepEqual({ ...at(7), address: 0 }, { address: 0, value: 0, next: 0, reachable: true, stray: true, cut: false, moved: false });
+        const third = result.lines[10].cells.find((found) => found.value === 35).address;
+        assert.equal(at(11).next, third, 'line 10\'s insertion wrote the third cell\'s address into the stray memory');
+        assert.equal(result.lines[10].cells.find((found) => found.value === 21).reachable, false, 'the cell holding 21 is lost');
     });
 });
