@@ -1,9 +1,12 @@
 // The list drawn as it stands in the program's memory at one line (the
 // state that wasi_host.mjs reads): each cell a box with its value and its
-// link, a link an arrow to the cell it names or null, the run's three
-// links as labelled arrows into their cells, each cell's address below
-// it, and the cells that nothing reaches any more apart, marked as lost.
-// Also the same in words, for whoever cannot see the drawing.
+// link, a link an arrow to the cell it names or null, forwards, back along
+// the row or to its own cell, the run's three links as labelled arrows
+// into their cells, each cell's address below it, and the cells that
+// nothing reaches any more apart, marked as lost. An address that a link
+// holds where no cell is stands apart at the end of the row, dashed, with
+// what memory holds there, or nothing where it is outside the program's
+// memory. Also the same in words, for whoever cannot see the drawing.
 
 export const svg_ns = 'http://www.w3.org/2000/svg';
 
@@ -24,42 +27,64 @@ const address_below = 14;
 const char_width = 9; // of the drawing's monospace font, bold, at most
 const lost_title_width = 320;
 const longest_list = 3;
+const apart = 24; // more room before an address where no cell is
+const below_row = 22; // a link drawn under the row, back or to its own cell
+const caption_below = 14; // "no cell", below a stray address
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
+// What a link's arrow comes to, in words, for a place that is no cell.
+const stray_words = (place) => (place.outside
+    ? `${hex(place.address)}, outside the program's memory`
+    : `${hex(place.address)}, where no cell is (memory there holds ${place.value})`);
+
 // "head → cell 0x11010 holding 14 → cell 0x11020 holding 21 → null;
-// new_cell → cell 0x11020; current: null", then the lost cells.
+// new_cell → cell 0x11020; current: null", then the lost cells; a link
+// that comes back to a cell of its own chain is named as a cycle, and an
+// address where no cell is is said to be one, with why the program's
+// check let it through.
 export function describe_list(state) {
     const by_address = new Map(state.cells.map((cell) => [cell.address, cell]));
     const told = new Set();
     const chain = (address) => {
         const parts = [];
+        const own = new Set();
         while (address !== 0 && !told.has(address) && by_address.has(address)) {
             const cell = by_address.get(address);
             told.add(address);
-            parts.push(`cell ${hex(address)} holding ${cell.value}`);
-            if (cell.next === 0) {
+            own.add(address);
+            const moved = cell.moved ? ' (its link moved)' : '';
+            parts.push(cell.stray ? stray_words(cell) : `cell ${hex(address)} holding ${cell.value}${moved}`);
+            if (cell.next === 0 && !cell.outside) {
                 parts.push(cell.cut ? 'null (cut)' : 'null');
             }
             address = cell.next;
         }
-        if (address !== 0 && told.has(address) && parts.length > 0) {
-            parts.push(`cell ${hex(address)}`);
+        if (address !== 0 && own.has(address)) {
+            parts.push(`back to ${named(address)}, a cycle`);
+        } else if (address !== 0 && told.has(address) && parts.length > 0) {
+            parts.push(named(address));
         }
         return parts;
     };
+    // A place already told, by its address alone.
+    const named = (address) => (by_address.get(address)?.stray ? hex(address) : `cell ${hex(address)}`);
     const links = Object.entries(state.links).map(([name, address]) => {
         if (address === 0) {
             return `${name}: null${state.cut_link === name ? ' (cut)' : ''}`;
         }
-        const parts = told.has(address) ? [`cell ${hex(address)}`] : chain(address);
-        return `${name} → ${parts.join(' → ')}`;
+        const parts = told.has(address) ? [named(address)] : chain(address);
+        return `${name}${state.moved_link === name ? ' (moved)' : ''} → ${parts.join(' → ')}`;
     });
     const lost = state.cells.filter((cell) => !cell.reachable);
     const lost_cells = lost.map((cell) => `cell ${hex(cell.address)} holding ${cell.value}`).join(', ');
     const lost_text = lost.length === 0 ? '' : ` Lost, as no link reaches ${lost.length === 1 ? 'it' : 'them'} any more: ${lost_cells}.`;
     const none = state.cells.length === 0 ? ' No cell yet.' : '';
-    return `${links.join('; ')}.${none}${lost_text}`;
+    const strays = state.cells.filter((cell) => cell.stray && cell.reachable);
+    const stray_text = strays.map((cell) => ` No cell is at ${hex(cell.address)}: the program's link check only looks for null, so it lets this address through${cell.outside
+        ? ', and the program will try to read or write outside its memory there.'
+        : ', and the program reads and writes there as if a cell were there.'}`).join('');
+    return `${links.join('; ')}.${none}${lost_text}${stray_text}`;
 }
 
 // Draws `state` into `svg`, replacing what it held. `marker_id` is the id of
@@ -90,11 +115,12 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     const nulls = Object.entries(state.links).filter(([, address]) => address === 0)
         .map(([name]) => `${name} = null${state.cut_link === name ? ' (cut)' : ''}`);
     // The named links that point somewhere, stacked above their cells.
-    const reachable = state.cells.filter((cell) => cell.reachable);
+    const reachable = state.cells.filter((cell) => cell.reachable && !cell.stray);
+    const strays = state.cells.filter((cell) => cell.reachable && cell.stray);
     const lost = state.cells.filter((cell) => !cell.reachable);
     const names_at = new Map();
     for (const [name, address] of Object.entries(state.links)) {
-        if (address !== 0 && reachable.some((cell) => cell.address === address)) {
+        if (address !== 0 && state.cells.some((cell) => cell.reachable && cell.address === address)) {
             names_at.set(address, [...(names_at.get(address) ?? []), name]);
         }
     }
@@ -102,22 +128,30 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     // the tallest stack of labels, the cells, then the lost ones.
     const stack = Math.max(1, ...[...names_at.values()].map((names) => names.length));
     const cells_top = (nulls.length > 0 ? nulls_height : 0) + first_label + (stack - 1) * label_height + label_above;
-    const lost_title = cells_top + cell_height + address_below + lost_title_below;
-    const lost_top = lost_title + lost_below_title;
 
     // Where each cell stands: the reachable ones in a row, in the order the
-    // links reach them; the lost ones in a row of their own below.
+    // links reach them, and the addresses where no cell is after them; the
+    // lost ones in a row of their own below.
     const place = new Map();
-    reachable.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: cells_top }));
+    const row = [...reachable, ...strays];
+    row.forEach((cell, i) => place.set(cell.address,
+        { x: margin + i * (cell_width + gap) + (cell.stray ? apart : 0), y: cells_top }));
+    // A link to anything but the next box of its row is drawn under the
+    // row, which then needs room of its own.
+    const beside = (cell) => place.get(cell.next)?.y === cells_top && row[row.indexOf(cell) + 1]?.address === cell.next;
+    const under = row.some((cell) => cell.next !== 0 && place.has(cell.next) && !beside(cell)) ? below_row : 0;
+    const row_bottom = cells_top + cell_height + address_below + (strays.length > 0 ? caption_below : 0) + under;
+    const lost_title = row_bottom + lost_title_below;
+    const lost_top = lost_title + lost_below_title;
     lost.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: lost_top }));
     const null_width = (text) => (text.length + 3) * char_width;
     const nulls_width = nulls.reduce((sum, text) => sum + null_width(text), 0);
     // Never narrower than the list at its longest, so that a cell is drawn
     // the same size at every step, however the drawing is scaled to fit.
-    const columns = Math.max(reachable.length, lost.length, longest_list);
-    const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap, margin + nulls_width,
-        lost.length > 0 ? lost_title_width : 0);
-    const height = (lost.length > 0 ? lost_top : cells_top) + cell_height + address_below + 8;
+    const columns = Math.max(row.length, lost.length, longest_list);
+    const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap + (strays.length > 0 ? apart : 0),
+        margin + nulls_width, lost.length > 0 ? lost_title_width : 0);
+    const height = (lost.length > 0 ? lost_top + cell_height + address_below : row_bottom) + 8;
     svg.setAttribute('width', width);
     svg.setAttribute('height', height);
     svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
@@ -133,7 +167,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
         const centre = x + field / 2;
         names.forEach((name, i) => {
             add(svg, 'text', { x: centre, y: y - label_above - (names.length - 1 - i) * label_height, class: 'name',
-                'text-anchor': 'middle' }, name);
+                'text-anchor': 'middle' }, state.moved_link === name ? `${name} (moved)` : name);
         });
         add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow',
             'marker-end': `url(#${marker_id})` });
@@ -143,10 +177,8 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
         add(svg, 'text', { x: margin, y: lost_title, class: 'lost-title' }, 'Lost: no link reaches these any more');
     }
 
-    for (const cell of state.cells) {
-        const { x, y } = place.get(cell.address);
-        const group = add(svg, 'g', { class: cell.reachable ? 'cell' : 'cell lost' });
-        add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3 });
+    // A box's two fields, its value and its link, and the link's arrow.
+    const draw_fields = (group, cell, x, y) => {
         add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height });
         add(group, 'text', { x: x + field / 2, y: y + 25, 'text-anchor': 'middle', class: 'value' }, cell.value);
         const link_x = x + field + field / 2;
@@ -160,24 +192,44 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
         }
         if (cell.next === 0 || target === undefined) {
             // Nothing to draw an arrow to.
-        } else if (target.y === y && target.x === x + cell_width + gap) {
-            // The next cell in the row: a straight arrow.
+        } else if (cell.reachable && beside(cell)) {
+            // The next box in the row: a straight arrow.
             add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow',
                 'marker-end': `url(#${marker_id})` });
         } else {
-            // Anywhere else: a curve that leaves downwards and comes into
-            // the target's value field from below or above.
-            const into_y = target.y > y ? target.y - 2 : target.y + cell_height + 2;
-            const bend = target.y > y ? into_y - 30 : y + cell_height + 40;
+            // Anywhere else, back along the row and to its own cell
+            // included: a curve that leaves downwards and comes into the
+            // target's value field from above where the target is in a
+            // lower row, else from below, under the row, beside the
+            // target's address.
+            const lower = target.y > y;
+            const into_x = target.x + (lower ? field / 2 : 7);
+            const into_y = lower ? target.y - 2 : target.y + cell_height + 2;
+            const bend = lower ? into_y - 30 : y + cell_height + under + 18;
             add(group, 'path', {
-                d: `M${link_x},${link_y} C${link_x},${bend} ${target.x + field / 2},${bend} ${target.x + field / 2},${into_y}`,
+                d: `M${link_x},${link_y} C${link_x},${bend} ${into_x},${bend} ${into_x},${into_y}`,
                 class: 'arrow', fill: 'none', 'marker-end': `url(#${marker_id})`,
             });
         }
+    };
+
+    for (const cell of state.cells) {
+        const { x, y } = place.get(cell.address);
+        const group = add(svg, 'g', { class: cell.stray ? 'cell stray' : cell.reachable ? 'cell' : 'cell lost' });
+        add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3 });
+        // Outside memory, nothing can be read: an empty box.
+        if (!cell.outside) {
+            draw_fields(group, cell, x, y);
+        }
         add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
             class: 'address' }, hex(cell.address));
-        if (cell.cut) {
-            add(group, 'text', { x: link_x, y: y - 6, 'text-anchor': 'middle', class: 'cut' }, 'cut');
+        if (cell.stray) {
+            add(group, 'text', { x: x + field, y: y + cell_height + address_below + caption_below,
+                'text-anchor': 'middle', class: 'no-cell' }, cell.outside ? 'outside memory' : 'no cell');
+        }
+        if (cell.cut || cell.moved) {
+            add(group, 'text', { x: x + field + field / 2, y: y - 6, 'text-anchor': 'middle', class: 'cut' },
+                cell.cut ? 'cut' : 'moved');
         }
     }
 }

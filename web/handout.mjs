@@ -3,14 +3,10 @@
 // as a standalone SVG file. Both are made from what the page already
 // shows: the run's steps, the drawing and the marks.
 import { describe_list, draw_list, svg_ns } from './drawing.mjs';
+import { step_name, stop_reason } from './steps.mjs';
 
 // The marks' signs, as the source on screen shows them.
 const sign = { ran: '\u2022', wrote: '\u25B6', failed: '\u2717' };
-
-// A step's name: "Line 7 of 12", or "The report, after line 9 of 9".
-export function step_name(step, lines) {
-    return step.report ? `The report, after line ${lines} of ${lines}` : `Line ${step.line} of ${lines}`;
-}
 
 // The step's drawing, a new SVG element with an arrowhead of its own.
 function drawing_of(document, state, marker_id) {
@@ -21,10 +17,12 @@ function drawing_of(document, state, marker_id) {
 
 // Fills `handout` with every step of the run: a heading and the settings
 // it ran with, then for each step its name, the output up to it with its
-// own line marked (or the report), the drawing, and the source's marked
-// lines. `lines` holds standard output's lines; `source_line(n)` gives the
-// text of the source's line n.
-export function fill_handout(handout, { title, settings, steps, lines, stderr, status, source_line }) {
+// own line marked (or the report, or why the run was stopped, and the
+// exit status), the drawing, and the source's marked lines. `lines` holds
+// standard output's lines, `complete` how many of them the program ended;
+// `status` is the exit status as the page says it; `source_line(n)` gives
+// the text of the source's line n.
+export function fill_handout(handout, { title, settings, steps, lines, complete, stderr, status, source_line }) {
     const document = handout.ownerDocument;
     const add = (parent, name, text, class_name) => {
         const element = document.createElement(name);
@@ -42,13 +40,17 @@ export function fill_handout(handout, { title, settings, steps, lines, stderr, s
     add(handout, 'p', settings);
     steps.forEach((step, i) => {
         const article = add(handout, 'article', undefined, 'step');
-        add(article, 'h2', step_name(step, lines.length));
+        add(article, 'h2', step_name(step, complete));
         const output = add(article, 'pre', undefined, 'output');
         lines.slice(0, step.line).forEach((text, i) => {
-            add(output, 'span', text, !step.report && i === step.line - 1 ? 'current' : undefined);
+            add(output, 'span', text, step.kind === 'line' && i === step.line - 1 ? 'current' : undefined);
         });
-        if (step.report) {
+        if (step.kind === 'report') {
             add(output, 'span', `${stderr}Exit status: ${status}\n`, 'current');
+        } else if (step.kind === 'stopped') {
+            // A line left open is ended first, as a report would end it.
+            const open = step.line > complete ? '\n' : '';
+            add(output, 'span', `${open}${stop_reason(step.stopped)}\nExit status: ${status}\n`, 'current');
         }
         const below = add(article, 'div', undefined, 'below');
         const picture = add(below, 'figure');
@@ -59,7 +61,7 @@ export function fill_handout(handout, { title, settings, steps, lines, stderr, s
             const main = marks.failed ?? marks.wrote;
             const marked = add(below, 'pre', undefined, 'marked');
             for (const line of [...new Set([...marks.ran, main])].filter((n) => n !== null).sort((a, b) => a - b)) {
-                const mark = line !== main ? 'ran' : marks.failed !== undefined ? 'failed' : 'wrote';
+                const mark = line !== main ? 'ran' : step.kind === 'line' ? 'wrote' : 'failed';
                 add(marked, 'span', `${sign[mark]} ${String(line).padStart(3)}  ${source_line(line).trim()}\n`,
                     mark === 'ran' ? undefined : 'current');
             }

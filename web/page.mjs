@@ -2,14 +2,17 @@
 // each stream, its exit status, the list as it stood in the program's
 // memory and the lines of its source that ran, step by step: a learner
 // steps back and forth through standard output, and through the report
-// when the run ends in one, and may cut a link and watch the program's
-// own check catch it. The module is inlined in the page in base64, and
-// its source beside it; nothing is loaded from anywhere. `#line=N` in the
-// address opens the page at line N, `#report` at the report. A teacher
-// may print every step, or save a step's drawing.
+// or the stop when the run ends in one, and may point any link anywhere
+// after any line: cut it and watch the program's own check catch it, make
+// a cycle, skip a cell, or give it an address where no cell is. The
+// module is inlined in the page in base64, and its source beside it;
+// nothing is loaded from anywhere. `#line=N` in the address opens the
+// page at line N, `#report` at the report, `#stopped` at the stop. A
+// teacher may print every step, or save a step's drawing.
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { fill_handout, standalone_svg } from './handout.mjs';
+import { drawing_file, drawn_when, exit_status, failed_words, step_fragment, step_name, stop_reason } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
@@ -21,6 +24,7 @@ const source_text = element('source-text');
 const steps = { first: element('first'), back: element('back'), next: element('next'), last: element('last') };
 const situation = element('situation');
 const cut = element('cut');
+const cut_to = element('cut-to');
 const cut_after = element('cut-after');
 const lines_of_transcript = 12;
 const source_name = element('source-heading').querySelector('code').textContent;
@@ -44,9 +48,11 @@ function show_problem(text) {
 let module_bytes = null;
 let result = null;
 let lines = [];
-// The run's steps: one for each line of standard output, then the report,
-// if the run ended in one. Each: { line (the lines shown), report, state,
-// marks }.
+// How many of them the program ended.
+let complete = 0;
+// The run's steps (see steps.mjs): one for each line of standard output
+// that the program ended, then the report or the stop, if the run ended
+// in one.
 let run_steps = [];
 // Which step is shown, counting from 1; the last one unless the learner
 // steps.
@@ -56,12 +62,17 @@ let shown = 0;
 // feed; an unfinished last line stays unfinished.
 const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 
-// Why a link in a cell could not be cut: the list did not reach its cell
-// yet. The named links are always there to cut.
-const no_cell_for = {
-    'head.next': 'the list had no cell yet',
-    'head.next.next': 'the list had no second cell yet',
-};
+// The targets of the choice, as the host takes them: null, the cell that
+// holds a value, an address where no cell is, one outside memory.
+const targets = { null: null, 14: { holding: 14 }, 21: { holding: 21 }, 35: { holding: 35 }, stray: 'stray',
+    outside: 'outside' };
+
+// Why the link could not be pointed: the cell that holds it, or the cell
+// it was to point to, was not there yet. The named links are always there.
+function not_changed(skipped) {
+    const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
+    return ` Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
+}
 
 // The source, a line an element, each with its number as the compiler
 // counts them, for the marks; the line ends are the elements' own.
@@ -98,7 +109,7 @@ function mark_source(step) {
         source_text.replaceChildren();
         return;
     }
-    const failed = marks.failed !== undefined;
+    const failed = step.kind !== 'line';
     const main = failed ? marks.failed : marks.wrote;
     for (const line of marks.ran) {
         source_line(line)?.setAttribute('data-mark', 'ran');
@@ -109,7 +120,7 @@ function mark_source(step) {
     if (main === null) {
         told.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
     } else if (failed) {
-        told.push(key('failed', [main], 'Line'), ` of ${source_name} stopped the run: what it asked for failed.`);
+        told.push(key('failed', [main], 'Line'), ` of ${source_name}${failed_words(step)}`);
     } else {
         told.push(key('wrote', [main], 'Line'), ` of ${source_name} wrote line ${step.line} of the output.`);
     }
@@ -162,13 +173,13 @@ function show_report(text) {
 // list as it stood then and the source's marks.
 function show({ scroll = false } = {}) {
     const step = run_steps[shown - 1] ?? null;
-    const at_report = step?.report ?? false;
+    const at_end = step !== null && step.kind !== 'line';
     const over = shown >= run_steps.length;
     const count = step?.line ?? lines.length;
     const spans = lines.slice(0, count).map((text, i) => {
         const span = document.createElement('span');
         span.textContent = text;
-        if (!at_report && i === count - 1) {
+        if (!at_end && i === count - 1) {
             span.className = 'current';
             span.setAttribute('aria-current', 'step');
         }
@@ -176,21 +187,24 @@ function show({ scroll = false } = {}) {
     });
     stdout.replaceChildren(...spans);
     show_report(over ? result.stderr : '');
-    stderr.classList.toggle('current', at_report);
-    status.textContent = over ? String(result.status) : '';
+    stderr.classList.toggle('current', step?.kind === 'report');
+    status.textContent = over ? exit_status(result) : '';
     steps.first.disabled = steps.back.disabled = shown <= 1;
     steps.next.disabled = steps.last.disabled = over;
 
     let told;
-    if (at_report) {
-        told = lines.length === 0
-            ? 'No line: the run stopped before it ended its first line of standard output. Standard error says why.'
-            : `The report, after line ${lines.length} of ${lines.length}.`;
+    if (step === null) {
+        told = 'No line: the run ended before it wrote one.';
+    } else if (step.kind === 'report' && complete === 0 && lines.length === 0) {
+        told = 'No line: the run stopped before it ended its first line of standard output. Standard error says why.';
     } else {
-        told = `Line ${shown} of ${lines.length}.${over ? ' The run is over.' : ''}`;
+        told = `${step_name(step, complete)}.${step.kind === 'line' && over ? ' The run is over.' : ''}`;
+        if (step.kind === 'stopped') {
+            told += ` ${stop_reason(step.stopped)}`;
+        }
     }
     if (cut.value !== '' && result.skipped.length > 0) {
-        told += ` Nothing was cut: right after line ${cut_after.value}, ${no_cell_for[cut.value]}.`;
+        told += not_changed(result.skipped[0]);
     }
     progress.textContent = told;
 
@@ -198,12 +212,11 @@ function show({ scroll = false } = {}) {
     const state = step?.state ?? result.end;
     if (state !== null) {
         draw_list(element('drawing'), state);
-        const when = at_report ? 'At the report' : step === null ? 'After the run' : `After line ${step.line}`;
-        element('memory-text').textContent = `${when}: ${describe_list(state)}`;
+        element('memory-text').textContent = `${step === null ? 'After the run' : drawn_when(step)}: ${describe_list(state)}`;
     }
     mark_source(step);
     if (scroll) {
-        (at_report ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
+        (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
     }
     // A step button that has just been disabled would drop the focus.
     if (document.activeElement?.disabled) {
@@ -212,7 +225,8 @@ function show({ scroll = false } = {}) {
 }
 
 function run_program() {
-    const edits = cut.value === '' ? [] : [{ after_line: Number(cut_after.value), field: cut.value, value: 0 }];
+    const edits = cut.value === '' ? []
+        : [{ after_line: Number(cut_after.value), field: cut.value, to: targets[cut_to.value] }];
     try {
         result = run(module_bytes, {
             refuse_output: situation.value === 'refuse_output',
@@ -224,45 +238,51 @@ function run_program() {
         return false;
     }
     lines = lines_of(result.stdout);
-    run_steps = lines.map((_, i) => ({
-        line: i + 1, report: false, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
+    const ending = result.stopped ?? result.report;
+    // A line left open belongs to the step that ends the run.
+    complete = ending !== null && !result.stdout.endsWith('\n') && lines.length > 0 ? lines.length - 1 : lines.length;
+    run_steps = lines.slice(0, complete).map((_, i) => ({
+        kind: 'line', line: i + 1, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
     }));
-    if (result.report !== null) {
-        run_steps.push({ line: lines.length, report: true, state: result.report.state, marks: result.report.marks });
+    if (ending !== null) {
+        run_steps.push({
+            kind: result.stopped === null ? 'report' : 'stopped', line: lines.length, state: ending.state,
+            marks: ending.marks, stopped: result.stopped,
+        });
     }
     return true;
 }
 
-// The step that the address asks for: a line, 'report', or null for the
-// whole run.
+// The step that the address asks for: a line, 'report', 'stopped', or null
+// for the whole run.
 function step_in_address() {
-    if (location.hash === '#report') {
-        return 'report';
+    if (location.hash === '#report' || location.hash === '#stopped') {
+        return location.hash.slice(1);
     }
     const match = /^#line=(\d+)$/.exec(location.hash);
     return match === null ? null : Number(match[1]);
 }
 
-// Goes to line `line`, or the nearest there is; past the last line, to the
-// report where the run ended in one. Says so in the address, so that it
-// can be linked to.
+// Goes to line `line`, or the nearest there is; to the step that ends the
+// run for 'report' or 'stopped', or past the last line of a run that ended
+// so. Says so in the address, so that it can be linked to.
 function go_to(line) {
-    const report = run_steps.at(-1)?.report ? run_steps.length : null;
-    if (line === 'report' || (report !== null && line > lines.length)) {
-        shown = report ?? lines.length;
+    const ending = run_steps.at(-1)?.kind === 'line' ? null : run_steps.length;
+    if (typeof line === 'string' || (ending !== null && line > complete)) {
+        shown = ending ?? complete;
     } else {
-        shown = Math.min(Math.max(line, lines.length === 0 ? 0 : 1), lines.length);
+        shown = Math.min(Math.max(line, complete === 0 ? 0 : 1), complete);
     }
-    const at_report = run_steps[shown - 1]?.report ?? false;
-    history.replaceState(null, '', at_report ? '#report' : `#line=${shown}`);
+    const step = run_steps[shown - 1];
+    history.replaceState(null, '', step === undefined ? '#line=0' : step_fragment(step));
     show({ scroll: true });
 }
 
 const step_to = {
     first: () => 1,
     back: () => shown - 1,
-    next: () => (shown + 1 > lines.length ? 'report' : shown + 1),
-    last: () => (run_steps.at(-1)?.report ? 'report' : lines.length),
+    next: () => shown + 1,
+    last: () => run_steps.length,
 };
 for (const [name, button] of Object.entries(steps)) {
     button.addEventListener('click', () => go_to(step_to[name]()));
@@ -295,7 +315,7 @@ stderr.addEventListener('click', (event) => {
         return;
     }
     event.preventDefault();
-    go_to('report');
+    go_to(run_steps.length);
     const line = source_line(link.dataset.line);
     if (line) {
         line.tabIndex = -1;
@@ -328,7 +348,7 @@ element('controls').addEventListener('submit', (event) => {
     event.preventDefault();
     run_again({ keep_line: false });
 });
-for (const setting of [situation, cut, cut_after]) {
+for (const setting of [situation, cut, cut_to, cut_after]) {
     setting.addEventListener('change', () => run_again({ keep_line: true }));
 }
 addEventListener('hashchange', () => {
@@ -345,11 +365,12 @@ addEventListener('beforeprint', () => {
         return;
     }
     const option = (select) => select.selectedOptions[0].textContent;
-    const cut_text = cut.value === '' ? 'no link is cut' : `${option(cut)} is cut right after line ${cut_after.value}`;
+    const cut_text = cut.value === '' ? 'no link is changed'
+        : `${option(cut)} is set to ${option(cut_to)} right after line ${cut_after.value}`;
     fill_handout(element('handout'), {
         title: document.title,
         settings: `The console ${option(situation)}; ${cut_text}.`,
-        steps: run_steps, lines, stderr: result.stderr, status: result.status,
+        steps: run_steps, lines, complete, stderr: result.stderr, status: exit_status(result),
         source_line: (number) => source_line(number)?.textContent ?? '',
     });
 });
@@ -365,16 +386,17 @@ function drawing_style() {
         .join('\n');
 }
 
-// The step's drawing, downloaded as celdemo-line-N.svg or celdemo-report.svg.
+// The step's drawing, downloaded as celdemo-line-N.svg, celdemo-report.svg
+// or celdemo-stopped.svg.
 element('save-drawing').addEventListener('click', () => {
     const step = run_steps[shown - 1] ?? null;
-    const when = step === null ? 'after the run' : step.report ? 'at the report' : `after line ${step.line}`;
+    const when = step === null ? 'after the run' : drawn_when(step).toLowerCase();
     const text = standalone_svg(element('drawing'), {
         title: `celdemo: the list ${when}`, description: element('memory-text').textContent, style: drawing_style(),
     });
     const link = document.createElement('a');
     link.href = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}`;
-    link.download = step?.report ? 'celdemo-report.svg' : `celdemo-line-${step?.line ?? 0}.svg`;
+    link.download = step === null ? 'celdemo-line-0.svg' : drawing_file(step);
     link.hidden = true;
     document.body.append(link);
     link.click();

@@ -380,7 +380,7 @@ checks.push({
     name: 'head\'s cell\'s link cut after line 9: the insertion\'s check reports it',
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page, { shot }) {
-        await cut_after(page, 'head.next', 9);
+        await cut_after(page, '14.next', 9);
         assert.equal(await text_of(page, 'stdout'), first_lines(9));
         assert.equal(await text_of(page, 'stderr'), check_report);
         assert.equal(await text_of(page, 'status'), '1');
@@ -395,7 +395,7 @@ checks.push({
     name: 'head\'s cell\'s link cut after line 6: 14 alone, the cell holding 21 lost once new_cell moves on',
     origin: 'http', file: 'celdemo.html#line=6', view: desktop,
     async run(page, { shot }) {
-        await cut_after(page, 'head.next', 6);
+        await cut_after(page, '14.next', 6);
         await assert_at_line(page, 6, 9);
         assert.equal((await drawing(page)).lost.length, 0, 'new_cell still holds the cell with 21');
         await focus(page, '#stdout');
@@ -442,9 +442,9 @@ checks.push({
     name: 'a cut with nothing to cut says so',
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page) {
-        await cut_after(page, 'head.next.next', 2);
+        await cut_after(page, '35.next', 2);
         assert.equal(await text_of(page, 'stdout'), transcript);
-        assert.match(await text_of(page, 'progress'), / Nothing was cut: right after line 2, the list had no second cell yet\.$/);
+        assert.match(await text_of(page, 'progress'), / Nothing was changed: right after line 2, there was no cell holding 35 yet\.$/);
     },
 });
 
@@ -567,7 +567,7 @@ for (const [after, written] of [[9, first_lines(9)], [6, first_lines(9).replace(
         name: `the report's step after head's cell's link is cut after line ${after}: the list as the check found it, the line that failed`,
         origin: 'http', file: `celdemo.html#line=${after}`, view: desktop,
         async run(page, { shot }) {
-            await cut_after(page, 'head.next', after);
+            await cut_after(page, '14.next', after);
             await page.press('End');
             assert.equal(await fragment(page), '#report');
             assert.equal(await text_of(page, 'progress'), 'The report, after line 9 of 9.');
@@ -661,7 +661,7 @@ const within = (inner, outer, what, sides = ['top', 'bottom', 'left', 'right']) 
 async function each_step(page, visit) {
     for (const cut of [null, 6]) {
         if (cut !== null) {
-            await cut_after(page, 'head.next', cut);
+            await cut_after(page, '14.next', cut);
             await page.click('#first');
         }
         for (let step = 1; ; ++step) {
@@ -725,7 +725,7 @@ for (const [what, cut, steps, names, addresses] of [
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
         async run(page, { folder }) {
             if (cut !== null) {
-                await cut_after(page, 'head.next', cut);
+                await cut_after(page, '14.next', cut);
             }
             for (const format of ['A4', 'Letter']) {
                 const pdf = join(folder, `handout-${cut ?? 'normal'}-${format}.pdf`);
@@ -799,7 +799,7 @@ checks.push({
         const expected = await drawn_cells(page);
         assert.equal(expected.length, 2);
 
-        await cut_after(page, 'head.next', 9);
+        await cut_after(page, '14.next', 9);
         await page.click('#last');
         assert.equal((await saved(page)).name, 'celdemo-report.svg');
 
@@ -851,8 +851,8 @@ const views = [
 const states = [
     ['whole-run', null],
     ['line-1', null],
-    ['line-8-cut', ['head.next', 6]],
-    ['report', ['head.next', 9]],
+    ['line-8-cut', ['14.next', 6]],
+    ['report', ['14.next', 9]],
 ];
 for (const [view_name, view] of views) {
     for (const [state, cut] of states) {
