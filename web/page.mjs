@@ -179,7 +179,9 @@ function show({ scroll = false } = {}) {
     const spans = lines.slice(0, count).map((text, i) => {
         const span = document.createElement('span');
         span.textContent = text;
-        if (!at_end && i === count - 1) {
+        // The line that a stop stopped in is the stop's own; a report
+        // is on standard error.
+        if (step?.kind !== 'report' && i === count - 1) {
             span.className = 'current';
             span.setAttribute('aria-current', 'step');
         }

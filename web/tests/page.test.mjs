@@ -120,11 +120,14 @@ const choose = (page, id, value) => page.evaluate((id, value) => {
     select.dispatchEvent(new Event('change', { bubbles: true }));
 }, id, value);
 const first_lines = (count) => transcript_lines.slice(0, count).join('');
-// Cuts the link that FIELD names right after line LINE, as a learner sets it.
-async function cut_after(page, field, line) {
+// Points the link that FIELD names to TO (a value of #cut-to) right after
+// line LINE, as a learner sets it; cut_after leaves it at null, which cuts it.
+async function point_after(page, field, to, line) {
     await choose(page, 'cut', field);
+    await choose(page, 'cut-to', to);
     await choose(page, 'cut-after', String(line));
 }
+const cut_after = (page, field, line) => point_after(page, field, 'null', line);
 
 const source = source_at(process.env.CELDEMO_SOURCE);
 
@@ -626,6 +629,99 @@ checks.push({
     },
 });
 
+// The runs that never end by themselves, and the one that ends well with
+// a stray address in it, tried on the real module: each shows its last
+// step as the page's stop (#stopped), with its words, status, drawing and
+// marks, Back to the last line the program ended, and an address past it
+// back at the stop.
+const walk_first = source.line_of('put_field(CHECK_LINK(current)->value);', 'current = head;');
+const walk_write = source.line_of('put_field(CHECK_LINK(current)->value);', 'current = current->next;');
+const stray_cell = '(0x[0-9a-f]+), where no cell is \\(memory there holds 0\\)';
+const stray_words = (address) => `No cell is at ${address}: the program's link check only looks for null, so it lets this address through`;
+const stops = [
+    {
+        name: 'a cycle: the link in the cell holding 35 pointed to the cell holding 14 after line 10',
+        point: ['35.next', '14', 10], complete: 10, open_line: '         14         21         35',
+        progress: 'Stopped, in line 11. The walk came back to the cell holding 14, which it had already written on this line: the list has a cycle, and the program would write forever, so the page stopped it.',
+        status: 'none: the page stopped the run', arrows: 3,
+        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 → cell ${cell} holding 21 → cell ${cell} holding 35 \\(its link moved\\) → back to cell \\1, a cycle; new_cell → cell \\3; current → cell \\1\\.$`),
+        source_text: `Line ${walk_write} of celdemo.cpp would have written the cell holding 14 again: the page stopped the run there. Before it, line ${walk_first} ran.`,
+    },
+    {
+        name: 'a skipped cell: the link in the cell holding 14 pointed to the cell holding 35 after line 9, which the program then links to itself',
+        point: ['14.next', '35', 9], complete: 10, open_line: '         14         35',
+        progress: 'Stopped, in line 11. The walk came back to the cell holding 35, which it had already written on this line: the list has a cycle, and the program would write forever, so the page stopped it.',
+        status: 'none: the page stopped the run', arrows: 2,
+        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 \\(its link moved\\) → cell ${cell} holding 35 → back to cell \\2, a cycle; new_cell → cell \\2; current → cell \\2\\. Lost, as no link reaches it any more: cell ${cell} holding 21\\.$`),
+        source_text: `Line ${walk_write} of celdemo.cpp would have written the cell holding 35 again: the page stopped the run there. Before it, line ${walk_first} ran.`,
+    },
+    {
+        name: 'an address outside the program\'s memory in the link in the cell holding 14 after line 6: the machine stops the read',
+        point: ['14.next', 'outside', 6], complete: 6, open_line: '         14',
+        progress: 'Stopped, in line 7. The program followed a link to an address outside its memory, where nothing can be read or written, so the machine stopped it. A computer stops such a program the same way: a segmentation fault on Linux, an access violation on Windows.',
+        status: 'none: the machine stopped the program', arrows: 1,
+        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 \\(its link moved\\) → (0x[0-9a-f]+), outside the program's memory; new_cell → cell ${cell} holding 21 → null; current → \\2\\. ${stray_words('\\2')}, and the program will try to read or write outside its memory there\\.$`),
+        source_text: `Line ${walk_write} of celdemo.cpp used an address outside the program's memory: the machine stopped the program there. Before it, line ${walk_first} ran.`,
+    },
+];
+for (const stop of stops) {
+    checks.push({
+        name: `${stop.name}: the run's last step is the page's stop, with why, and never hangs`,
+        origin: 'http', file: 'celdemo.html#line=1', view: desktop,
+        async run(page, { shot }) {
+            await point_after(page, ...stop.point);
+            await page.click('#last');
+            assert.equal(await fragment(page), '#stopped');
+            assert.equal(await text_of(page, 'progress'), stop.progress);
+            assert.equal(await text_of(page, 'stdout'), first_lines(stop.complete) + stop.open_line);
+            assert.equal(await current_line(page), stop.open_line, 'the line it stopped in');
+            assert.equal(await text_of(page, 'stderr'), '');
+            assert.equal(await text_of(page, 'status'), stop.status);
+            assert.match(await text_of(page, 'status'), /stopped/);
+            assert.match(await text_of(page, 'memory-text'), stop.text);
+            assert.equal((await drawing(page)).arrows, stop.arrows, 'the links between the boxes, the one back included');
+            assert.deepEqual(await source_marks(page), { [walk_first]: 'ran', [walk_write]: 'failed' });
+            assert.equal(await text_of(page, 'source-text'), stop.source_text);
+            assert.equal(await seen_in_source(page, walk_write), true);
+            await shot(`stopped-${stop.point.join('-')}`);
+            await page.click('#back');
+            assert.equal(await fragment(page), `#line=${stop.complete}`);
+            assert.equal(await text_of(page, 'status'), '', 'the status waits for the stop');
+            await page.evaluate(() => {
+                location.hash = '#line=12';
+            });
+            await page.wait_for(() => location.hash === '#stopped');
+            assert.equal(await text_of(page, 'progress'), stop.progress);
+            await assert_no_error(page);
+        },
+    });
+}
+
+checks.push({
+    name: 'a stray address in the link in the cell holding 14 after line 6: drawn apart as no cell, read and written as one, the run ends normally',
+    origin: 'http', file: 'celdemo.html#line=7', view: desktop,
+    async run(page, { shot }) {
+        await point_after(page, '14.next', 'stray', 6);
+        assert.equal(await current_line(page), '         14          0\n');
+        const stray = (await page.evaluate(() => [...document.querySelectorAll('#drawing g.stray text')].map((text) => text.textContent)));
+        assert.match(stray.join(' '), /^0 null 0x[0-9a-f]+ no cell$/);
+        const text = await text_of(page, 'memory-text');
+        assert.match(text, new RegExp(`^After line 7: head → cell ${cell} holding 14 \\(its link moved\\) → ${stray_cell} → null;`));
+        assert.ok(text.endsWith(`${stray_words(/(0x[0-9a-f]+), where/.exec(text)[1])}, and the program reads and writes there as if a cell were there.`), text);
+        await shot('stray-line-7');
+        await page.evaluate(() => {
+            location.hash = '#line=11';
+        });
+        await page.wait_for(() => document.getElementById('progress').textContent.startsWith('Line 11 '));
+        assert.equal(await current_line(page), '         14          0         35\n');
+        assert.match(await text_of(page, 'memory-text'), new RegExp(`→ ${stray_cell} → cell ${cell} holding 35 → null;`),
+            'the insertion wrote the third cell\'s address into the stray memory');
+        await page.click('#last');
+        assert.equal(await text_of(page, 'status'), '0');
+        await assert_no_error(page);
+    },
+});
+
 // Where a step's parts stand on the screen: the step buttons, the current
 // line (or the report), the drawing and its cells, and the statement that
 // wrote the line (or failed) with the box it scrolls in, once the page
@@ -657,15 +753,17 @@ const within = (inner, outer, what, sides = ['top', 'bottom', 'left', 'right']) 
 };
 
 // Every step of a normal run, then of a run cut after line 6, its report
-// included, as a learner steps with the buttons.
+// included, then of a run whose last cell is linked back to the first
+// after line 10, its stop included, as a learner steps with the buttons.
 async function each_step(page, visit) {
-    for (const cut of [null, 6]) {
-        if (cut !== null) {
-            await cut_after(page, '14.next', cut);
+    for (const [run_name, point] of [['normal run', null], ['cut after 6', ['14.next', 'null', 6]],
+        ['a cycle after 10', ['35.next', '14', 10]]]) {
+        if (point !== null) {
+            await point_after(page, ...point);
             await page.click('#first');
         }
         for (let step = 1; ; ++step) {
-            await visit(`${cut === null ? 'normal run' : `cut after ${cut}`}, step ${step}`);
+            await visit(`${run_name}, step ${step}`);
             if (await disabled(page, 'next')) {
                 break;
             }
@@ -714,21 +812,26 @@ checks.push({
 // picture. The text is read with poppler's pdftotext, blanks folded: a
 // long line wraps on paper.
 const fold = (text) => text.replace(/\s+/g, ' ').trim();
-for (const [what, cut, steps, names, addresses] of [
-    ['a normal run', null, 12, Array.from({ length: 12 }, (_, i) => `Line ${i + 1} of 12`), 2 * 6 + 3 * 5],
-    ['a run cut after line 9', 9, 10, [...Array.from({ length: 9 }, (_, i) => `Line ${i + 1} of 9`),
-        'The report, after line 9 of 9'], 2 * 6 + 3 * 2 + 3],
+for (const [what, point, steps, names, addresses, ending] of [
+    ['a normal run', null, 12, Array.from({ length: 12 }, (_, i) => `Line ${i + 1} of 12`), 2 * 6 + 3 * 5, null],
+    ['a run cut after line 9', ['14.next', 'null', 9], 10, [...Array.from({ length: 9 }, (_, i) => `Line ${i + 1} of 9`),
+        'The report, after line 9 of 9'], 2 * 6 + 3 * 2 + 3, check_report],
+    ['a run with a cycle after line 10', ['35.next', '14', 10], 11, [...Array.from({ length: 10 }, (_, i) => `Line ${i + 1} of 10`),
+        'Stopped, in line 11'], 2 * 6 + 3 * 3 + 3, `${stops[0].progress.replace(/^Stopped, in line 11\. /, '')} Exit status: none: the page stopped the run`],
 ]) {
+    // The lines that the run ends, and the name its files go by.
+    const cut = point?.[2] ?? null;
+    const run_name = point?.join('-') ?? 'normal';
     checks.push({
         name: `the handout of ${what}, printed on A4 and on Letter from a dark screen: every line, every step and its drawing, two steps a page, black on white`,
         origin: 'http', file: 'celdemo.html', view: { ...desktop, scheme: 'dark' },
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
         async run(page, { folder }) {
-            if (cut !== null) {
-                await cut_after(page, '14.next', cut);
+            if (point !== null) {
+                await point_after(page, ...point);
             }
             for (const format of ['A4', 'Letter']) {
-                const pdf = join(folder, `handout-${cut ?? 'normal'}-${format}.pdf`);
+                const pdf = join(folder, `handout-${run_name}-${format}.pdf`);
                 await page.pdf(pdf, format);
                 const pages = Number(/^Pages:\s+(\d+)$/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
                 assert.equal(pages, Math.ceil(steps / 2), `${format}: two steps a page`);
@@ -736,12 +839,12 @@ for (const [what, cut, steps, names, addresses] of [
                 for (const line of transcript_lines.slice(0, cut ?? 12)) {
                     assert.ok(text.includes(fold(line)), `${format}: "${line.trim()}" is in the handout`);
                 }
-                assert.deepEqual(text.match(/(The report, after line \d+ of \d+|Line \d+ of \d+)(?! of)/g), names,
+                assert.deepEqual(text.match(/(The report, after line \d+ of \d+|Stopped, in line \d+|Line \d+ of \d+)(?! of)/g), names,
                     `${format}: each step named once, in order`);
                 assert.equal(text.match(/(?<!cell )0x[0-9a-f]+/g)?.length ?? 0, addresses,
                     `${format}: each step's drawing, with its cells' addresses`);
-                if (cut !== null) {
-                    assert.ok(text.includes(fold(check_report)), `${format}: the report`);
+                if (ending !== null) {
+                    assert.ok(text.includes(fold(ending)), `${format}: how the run ended`);
                 }
                 for (const control of ['Next line', 'Save this drawing', 'Print the steps', 'Run again']) {
                     assert.ok(!text.includes(control), `${format}: no "${control}" on paper`);
@@ -762,7 +865,7 @@ for (const [what, cut, steps, names, addresses] of [
                 }
             }
             execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', '-singlefile',
-                join(folder, `handout-${cut ?? 'normal'}-A4.pdf`), join(folder, `handout-${cut ?? 'normal'}-page-1`)]);
+                join(folder, `handout-${run_name}-A4.pdf`), join(folder, `handout-${run_name}-page-1`)]);
             assert.equal(await page.evaluate(() => document.getElementById('handout').hidden), true,
                 'the handout is not on the screen');
         },
@@ -802,6 +905,11 @@ checks.push({
         await cut_after(page, '14.next', 9);
         await page.click('#last');
         assert.equal((await saved(page)).name, 'celdemo-report.svg');
+        await point_after(page, '35.next', '14', 10);
+        await page.click('#last');
+        const at_stop = await saved(page);
+        assert.equal(at_stop.name, 'celdemo-stopped.svg');
+        assert.match(decodeURIComponent(at_stop.href), /<title>celdemo: the list at the stop<\/title><desc>At the stop: .* a cycle;/);
 
         // The file alone, where the page was.
         pages[`saved-${engine}.svg`] = svg;
@@ -851,8 +959,9 @@ const views = [
 const states = [
     ['whole-run', null],
     ['line-1', null],
-    ['line-8-cut', ['14.next', 6]],
-    ['report', ['14.next', 9]],
+    ['line-8-cut', ['14.next', 'null', 6]],
+    ['report', ['14.next', 'null', 9]],
+    ['stopped', ['35.next', '14', 10]],
 ];
 for (const [view_name, view] of views) {
     for (const [state, cut] of states) {
@@ -861,7 +970,7 @@ for (const [view_name, view] of views) {
             origin: 'http', file: `celdemo.html${state.startsWith('line-') ? `#line=${state.split('-')[1]}` : ''}`, view,
             async run(page, { shot, engine }) {
                 if (cut !== null) {
-                    await cut_after(page, ...cut);
+                    await point_after(page, ...cut);
                 }
                 // axe is added to the page from outside, as the driver runs a
                 // script: the page's own policy allows no script but its own.
