@@ -173,7 +173,6 @@ function show_report(text) {
 // list as it stood then and the source's marks.
 function show({ scroll = false } = {}) {
     const step = run_steps[shown - 1] ?? null;
-    const at_end = step !== null && step.kind !== 'line';
     const over = shown >= run_steps.length;
     const count = step?.line ?? lines.length;
     const spans = lines.slice(0, count).map((text, i) => {
