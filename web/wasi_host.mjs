@@ -29,17 +29,6 @@ const iovec = { size: 8, buf: 0, buf_len: 4 };
 const subscription = { size: 48, userdata: 0, tag: 8 };
 const event = { size: 32, userdata: 0, type: 10 };
 
-// The bytes of `parts`, one after the other.
-function concatenated(parts) {
-    const whole = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-        whole.set(part, at);
-        at += part.length;
-    }
-    return whole;
-}
-
 // The program's own records (src/celdemo.cpp pins both layouts): a cell,
 // and the record of the run's three links, which the module's export
 // celdemo_links points to once the run has started.
@@ -411,7 +400,7 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         if (trace_at !== null) {
             read_notes();
             if (fd === 1 && links_pointer !== null) {
-                walk_guard(new TextDecoder().decode(concatenated(taken)));
+                walk_guard(taken.map((bytes) => new TextDecoder().decode(bytes)).join(''));
             }
         }
         let written = 0;
