@@ -390,24 +390,21 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         }
         const view = new DataView(memory.buffer);
         let room = fd === 1 && short_writes > 0 ? short_writes : Infinity;
-        const taken = [];
+        let written = 0;
+        let text = '';
         for (let i = 0; i < iovs_count && room > 0; ++i) {
             const start = view.getUint32(iovs + iovec.size * i + iovec.buf, true);
             const length = Math.min(view.getUint32(iovs + iovec.size * i + iovec.buf_len, true), room);
-            taken.push(new Uint8Array(memory.buffer, start, length));
+            text += decoders[fd].decode(new Uint8Array(memory.buffer, start, length), { stream: true });
+            written += length;
             room -= length;
         }
+        // A write that the guard stops is never made: it is not kept.
         if (trace_at !== null) {
             read_notes();
             if (fd === 1 && links_pointer !== null) {
-                walk_guard(taken.map((bytes) => new TextDecoder().decode(bytes)).join(''));
+                walk_guard(text);
             }
-        }
-        let written = 0;
-        let text = '';
-        for (const bytes of taken) {
-            text += decoders[fd].decode(bytes, { stream: true });
-            written += bytes.length;
         }
         writes.push({ stream: fd, text });
         view.setUint32(written_at, written, true);
