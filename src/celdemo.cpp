@@ -52,7 +52,7 @@ void celdemo()
     cell_link& current = links.current;
 
 #ifdef __wasi__
-    // The layout that the page reads (web/wasi_host.mjs): a change here
+    // The layout that the page reads (web/memory.mjs): a change here
     // must change it there, not silently break the drawing.
     static_assert(sizeof(cell) == 8 && offsetof(cell, value) == 0 && offsetof(cell, next) == 4);
     static_assert(sizeof(named_links) == 12 && offsetof(named_links, head) == 0 &&

@@ -43,7 +43,7 @@ struct trace_record {
     std::uint32_t count;
     std::array<std::uint32_t, capacity> notes;
 };
-// The layout that the page reads (web/wasi_host.mjs).
+// The layout that the page reads (web/notes.mjs).
 static_assert(sizeof(trace_record) == 4 + 4 * 64 && offsetof(trace_record, notes) == 4);
 
 extern "C" inline trace_record celdemo_trace{};

@@ -5,7 +5,7 @@
 // what makes it a WASI command (its memory and _start) and what the page
 // reads the list by (celdemo_links).
 //
-//   node wasi_linkage.mjs --module MODULE --host web/wasi_host.mjs
+//   node wasi_linkage.mjs --module MODULE --host web/wasi.mjs
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';

@@ -12,7 +12,7 @@
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { fill_handout, standalone_svg } from './handout.mjs';
-import { drawing_file, drawn_when, exit_status, failed_words, step_fragment, step_name, stop_reason } from './steps.mjs';
+import { drawing_file, drawn_when, exit_status, failed_words, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
@@ -66,13 +66,6 @@ const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 // holds a value, an address where no cell is, one outside memory.
 const targets = { null: null, 14: { holding: 14 }, 21: { holding: 21 }, 35: { holding: 35 }, stray: 'stray',
     outside: 'outside' };
-
-// Why the link could not be pointed: the cell that holds it, or the cell
-// it was to point to, was not there yet. The named links are always there.
-function not_changed(skipped) {
-    const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
-    return ` Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
-}
 
 // The source, a line an element, each with its number as the compiler
 // counts them, for the marks; the line ends are the elements' own.
@@ -205,7 +198,7 @@ function show({ scroll = false } = {}) {
         }
     }
     if (cut.value !== '' && result.skipped.length > 0) {
-        told += not_changed(result.skipped[0]);
+        told += ` ${not_changed(result.skipped[0])}`;
     }
     progress.textContent = told;
 

@@ -64,3 +64,11 @@ export function failed_words(step) {
         ? ` would have written the cell holding ${came_back_to(step.stopped)} again: the page stopped the run there.`
         : ' would have written again: the page stopped the run there.';
 }
+
+// Why a change could not be made: the cell that holds the link, or the
+// cell it was to point to, was not there yet. The named links are always
+// there.
+export function not_changed(skipped) {
+    const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
+    return `Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
+}

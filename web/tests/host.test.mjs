@@ -22,7 +22,8 @@ import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import { Worker } from 'node:worker_threads';
 
-import { outside_address, run, stray_address } from '../wasi_host.mjs';
+import { outside_address, stray_address } from '../changes.mjs';
+import { run } from '../wasi_host.mjs';
 import { insertion_check, print_first_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, memory_with_maximum } from './modules.mjs';
 
