@@ -12,7 +12,8 @@
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { fill_handout, standalone_svg } from './handout.mjs';
-import { drawing_file, drawn_when, exit_status, failed_words, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
+import { source_view } from './source_view.mjs';
+import { drawing_file, drawn_when, exit_status, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
@@ -67,85 +68,8 @@ const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 const targets = { null: null, 14: { holding: 14 }, 21: { holding: 21 }, 35: { holding: 35 }, stray: 'stray',
     outside: 'outside' };
 
-// The source, a line an element, each with its number as the compiler
-// counts them, for the marks; the line ends are the elements' own.
-const code = source.querySelector('code');
-code.replaceChildren(...code.textContent.replace(/\n$/, '').split('\n').map((text, i) => {
-    const line = document.createElement('span');
-    line.dataset.line = String(i + 1);
-    line.textContent = text;
-    return line;
-}));
-const source_line = (number) => source.querySelector(`[data-line="${number}"]`);
-
-// "Lines 3, 5 and 7" or "line 3".
-const line_list = (numbers, word = 'line') => (numbers.length === 1
-    ? `${word} ${numbers[0]}`
-    : `${word}s ${numbers.slice(0, -1).join(', ')} and ${numbers.at(-1)}`);
-
-// Lines named as the source marks them, with the mark's colour and sign.
-function key(mark, numbers, word) {
-    const span = document.createElement('span');
-    span.className = 'key';
-    span.dataset.mark = mark;
-    span.textContent = line_list(numbers, word);
-    return span;
-}
-
-// The lines of the source that a step marks, marked, and said in words.
-function mark_source(step) {
-    for (const marked of source.querySelectorAll('[data-mark]')) {
-        marked.removeAttribute('data-mark');
-    }
-    const marks = step?.marks;
-    if (!marks) {
-        source_text.replaceChildren();
-        return;
-    }
-    const failed = step.kind !== 'line';
-    const main = failed ? marks.failed : marks.wrote;
-    for (const line of marks.ran) {
-        source_line(line)?.setAttribute('data-mark', 'ran');
-    }
-    source_line(main)?.setAttribute('data-mark', failed ? 'failed' : 'wrote');
-    const before = marks.ran.filter((line) => line !== main);
-    const told = [];
-    if (main === null) {
-        told.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
-    } else if (failed) {
-        told.push(key('failed', [main], 'Line'), ` of ${source_name}${failed_words(step)}`);
-    } else {
-        told.push(key('wrote', [main], 'Line'), ` of ${source_name} wrote line ${step.line} of the output.`);
-    }
-    if (before.length > 0) {
-        told.push(' Before it, ', key('ran', before), ' ran.');
-    }
-    source_text.replaceChildren(...told);
-    // Where the lines stand is known once the page is laid out, which the
-    // frame that shows the step does anyway: asking sooner would lay it
-    // out before the first drawing is in the document.
-    requestAnimationFrame(scroll_to_marks);
-}
-
-// The marked lines, brought into view inside the source's own box, never
-// by scrolling the page: all of them where they fit, else the one that
-// wrote or failed.
-function scroll_to_marks() {
-    const main = source.querySelector('[data-mark="wrote"], [data-mark="failed"]');
-    if (!main) {
-        return;
-    }
-    const marked = [...source.querySelectorAll('[data-mark]')];
-    const box = source.getBoundingClientRect();
-    const top = marked[0].getBoundingClientRect().top;
-    const bottom = marked.at(-1).getBoundingClientRect().bottom;
-    const room = source.clientHeight;
-    const current = main.getBoundingClientRect();
-    const offset = bottom - top <= room
-        ? top - box.top - (room - (bottom - top)) / 2
-        : current.bottom - box.top - room + current.height;
-    source.scrollTop += offset;
-}
+const source_lines = source_view(source, source_text, source_name);
+const source_line = source_lines.line;
 
 // The report on standard error, its "file:line" a link to the line it
 // names.
@@ -208,7 +132,7 @@ function show({ scroll = false } = {}) {
         draw_list(element('drawing'), state);
         element('memory-text').textContent = `${step === null ? 'After the run' : drawn_when(step)}: ${describe_list(state)}`;
     }
-    mark_source(step);
+    source_lines.mark(step);
     if (scroll) {
         (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
     }

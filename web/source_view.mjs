@@ -1,0 +1,90 @@
+// The program's source as the page shows it: a line an element, each with
+// its number as the compiler counts them, marked at each step with the
+// lines that ran, the write that ended the step's line or the line that
+// stopped the run, and the same said in words beside it.
+import { failed_words } from './steps.mjs';
+
+// "Lines 3, 5 and 7" or "line 3".
+const line_list = (numbers, word = 'line') => (numbers.length === 1
+    ? `${word} ${numbers[0]}`
+    : `${word}s ${numbers.slice(0, -1).join(', ')} and ${numbers.at(-1)}`);
+
+// Lines named as the source marks them, with the mark's colour and sign.
+export function key(mark, numbers, word) {
+    const span = document.createElement('span');
+    span.className = 'key';
+    span.dataset.mark = mark;
+    span.textContent = line_list(numbers, word);
+    return span;
+}
+
+// The source in `box` (a pre holding one code element), its marks said in
+// `told` and the file named `name`:
+//   line(N)     the element of line N
+//   mark(step)  marks the lines that the step marks, and says so
+export function source_view(box, told, name) {
+    // The line ends are the elements' own.
+    const code = box.querySelector('code');
+    code.replaceChildren(...code.textContent.replace(/\n$/, '').split('\n').map((text, i) => {
+        const line = document.createElement('span');
+        line.dataset.line = String(i + 1);
+        line.textContent = text;
+        return line;
+    }));
+    const line = (number) => box.querySelector(`[data-line="${number}"]`);
+
+    // The marked lines, brought into view inside the source's own box,
+    // never by scrolling the page: all of them where they fit, else the one
+    // that wrote or failed.
+    const scroll_to_marks = () => {
+        const main = box.querySelector('[data-mark="wrote"], [data-mark="failed"]');
+        if (!main) {
+            return;
+        }
+        const marked = [...box.querySelectorAll('[data-mark]')];
+        const frame = box.getBoundingClientRect();
+        const top = marked[0].getBoundingClientRect().top;
+        const bottom = marked.at(-1).getBoundingClientRect().bottom;
+        const room = box.clientHeight;
+        const current = main.getBoundingClientRect();
+        const offset = bottom - top <= room
+            ? top - frame.top - (room - (bottom - top)) / 2
+            : current.bottom - frame.top - room + current.height;
+        box.scrollTop += offset;
+    };
+
+    const mark = (step) => {
+        for (const marked of box.querySelectorAll('[data-mark]')) {
+            marked.removeAttribute('data-mark');
+        }
+        const marks = step?.marks;
+        if (!marks) {
+            told.replaceChildren();
+            return;
+        }
+        const failed = step.kind !== 'line';
+        const main = failed ? marks.failed : marks.wrote;
+        for (const ran of marks.ran) {
+            line(ran)?.setAttribute('data-mark', 'ran');
+        }
+        line(main)?.setAttribute('data-mark', failed ? 'failed' : 'wrote');
+        const before = marks.ran.filter((ran) => ran !== main);
+        const words = [];
+        if (main === null) {
+            words.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
+        } else if (failed) {
+            words.push(key('failed', [main], 'Line'), ` of ${name}${failed_words(step)}`);
+        } else {
+            words.push(key('wrote', [main], 'Line'), ` of ${name} wrote line ${step.line} of the output.`);
+        }
+        if (before.length > 0) {
+            words.push(' Before it, ', key('ran', before), ' ran.');
+        }
+        told.replaceChildren(...words);
+        // Where the lines stand is known once the page is laid out, which
+        // the frame that shows the step does anyway: asking sooner would
+        // lay it out before the first drawing is in the document.
+        requestAnimationFrame(scroll_to_marks);
+    };
+    return { line, mark };
+}
