@@ -11,15 +11,6 @@
 #include <cstdint>
 #include <new>
 
-#ifdef __wasi__
-// Where the run keeps its three links, for the page that draws the list
-// from the module's memory at every write. Exported by name (see
-// cmake/build_options.cmake); the run sets it before its first write.
-extern "C" {
-void const* celdemo_links = nullptr;
-}
-#endif
-
 void celdemo()
 {
     struct cell;

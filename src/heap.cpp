@@ -3,6 +3,7 @@
 // library's: CONTRIBUTING.md, Decisions, "No C++ exception runtime".
 
 #include "output.hpp"
+#include "trace.hpp"
 
 #include <cstdlib>
 #include <new>
@@ -10,6 +11,7 @@
 void* operator new(std::size_t size)
 {
     if (void* const storage = std::malloc(size == 0 ? 1 : size)) {
+        note_cell(storage);
         return storage;
     }
     raise_storage_error();

@@ -57,7 +57,7 @@ function target_address(target, cells, memory_size) {
 //   marked       { strays, changed } for read_list (memory.mjs)
 //   make(line, view, record, read)
 //                makes the changes due after line `line`; `read` reads the
-//                list as it stands
+//                list as it stands. Whether it made any
 //   skipped      the changes that could not be made, each with `missing`:
 //                'field' (a null link on the way, or no cell holding the
 //                value yet) or 'target' (no cell holding the value yet)
@@ -66,6 +66,7 @@ export function changes_of_run(edits) {
         marked: { strays: new Set(), changed: null },
         skipped: [],
         make(line, view, record, read) {
+            let made = false;
             for (const edit of edits.filter((due) => due.after_line === line)) {
                 const { cells } = read();
                 const address = record === 0 ? null : field_address(view, record, edit.field, cells);
@@ -83,7 +84,9 @@ export function changes_of_run(edits) {
                         changes.marked.strays.add(value);
                     }
                 }
+                made = true;
             }
+            return made;
         },
     };
     return changes;

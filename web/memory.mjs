@@ -51,7 +51,9 @@ export function field_address(view, record, path, cells) {
 }
 
 // Reads the list at every line of one run. `seen` holds every cell's
-// address ever reached, and grows.
+// address ever reached, and grows. The cells that the program made are
+// named cell1, cell2 and cell3 in the order it made them (`made`, their
+// addresses).
 export function list_reader() {
     const seen = new Set();
     // The list as it stands in memory: where each link points (0 for
@@ -64,7 +66,7 @@ export function list_reader() {
     // a cell's. The field that a change wrote (`changed`: { at, value }) is
     // named while it holds what was written: by `cut` where that was null,
     // by `moved` where it was an address.
-    return function read_list(view, record, { strays, changed }) {
+    return function read_list(view, record, { strays, changed }, made = []) {
         const links = {};
         for (const name of link_names) {
             links[name] = record === 0 ? 0 : view.getUint32(link_address(record, name), true);
@@ -74,11 +76,12 @@ export function list_reader() {
         const cells = new Map();
         const read_cell = (address, reachable) => {
             if (!inside(address)) {
-                return { address, value: null, next: 0, reachable, stray: true, outside: true, cut: false, moved: false };
+                return { address, name: null, value: null, next: 0, reachable, stray: true, outside: true, cut: false, moved: false };
             }
             const next = view.getUint32(address + cell.next, true);
             const found = {
-                address, value: view.getInt32(address + cell.value, true), next, reachable,
+                address, name: made.includes(address) ? `cell${made.indexOf(address) + 1}` : null,
+                value: view.getInt32(address + cell.value, true), next, reachable,
                 cut: edited(address + cell.next, next) && next === 0,
                 moved: edited(address + cell.next, next) && next !== 0,
             };

@@ -18,12 +18,17 @@ import { console_calls, missing_imports, process_exit, with_fixed_memory } from 
 //   small_heap     the heap cannot supply a cell: the host takes what the
 //                  module's fixed memory has free before the program starts
 //   edits          the changes made to the run (see changes_of_run)
-// Returns { writes, stdout, stderr, status, lines, marks, end, report,
-// stopped, skipped }: `lines` holds the list at each line that standard
-// output ended, `end` the list when the run was over (null for both where
-// the module does not say where its links are); `marks` the lines of the
-// source that each of those steps marks ({ ran, wrote }; null where the
-// module notes nothing); `report`, for a run that ended in a report on
+// Returns { writes, stdout, stderr, status, lines, before_changes, marks,
+// origins, end, report, stopped, skipped }: `lines` holds the list at each
+// line that standard output ended, with the changes due after it made,
+// `before_changes` the same as the program left it, before them, and `end`
+// the list when the run was over (null for all three where the module does
+// not say where its links are); each cell that the program made is named
+// by the order it made it in (cell1, cell2, cell3); `marks` the lines of
+// the source that each of those steps marks ({ ran, wrote }), `origins`
+// where each link and value got what it held at the line's end (see
+// note_reader; null for both where the module notes nothing); `report`,
+// for a run that ended in a report on
 // standard error, its step: the list as the report found it and { ran,
 // failed }, `failed` the line whose deed never finished; `stopped`, for a
 // run that never ended by itself, its step likewise, with why: 'cycle'
@@ -42,17 +47,23 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     let links_pointer = null;
     let notes = null;
     const lines = [];
+    const before_changes = [];
     const read_list = list_reader();
     const changes = changes_of_run(edits);
     const guard = run_guard();
 
     const view = () => new DataView(memory.buffer);
     const record = () => links_record(view(), links_pointer);
-    const read = () => read_list(view(), record(), changes.marked);
-    // The list now, after whatever change is due after line `line`.
+    const read = () => read_list(view(), record(), changes.marked, notes?.made(view()));
+    // The list at line `line`, as the program left it, and after whatever
+    // change is due after it.
     const observe = (line) => {
-        changes.make(line, view(), record(), read);
-        return read();
+        const left = read();
+        if (!changes.make(line, view(), record(), read)) {
+            return [left, left];
+        }
+        notes?.changed(view(), record(), line);
+        return [left, read()];
     };
 
     // A write that a guard stops is never made: it is not kept.
@@ -69,7 +80,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         if (stream === 1 && links_pointer !== null) {
             for (let ends = text.split('\n').length - 1; ends > 0; --ends) {
                 notes?.end_step();
-                lines.push(observe(lines.length + 1));
+                const [left, changed] = observe(lines.length + 1);
+                before_changes.push(left);
+                lines.push(changed);
             }
         }
     };
@@ -115,7 +128,7 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
             .filter((made) => made.stream === stream)
             .map((made) => made.text)
             .join('');
-    const end = links_pointer === null ? null : observe(null);
+    const end = links_pointer === null ? null : observe(null)[1];
     const stderr = text_of(2);
     // The step that ends a run that did not end normally: the list as it
     // ended, and, where the module notes what ran, the marks.
@@ -131,7 +144,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     return {
         writes, stdout: text_of(1), stderr, status: ending === null ? status : null,
         lines: links_pointer === null ? null : lines,
-        marks: links_pointer === null || notes === null ? null : notes.marks, end, report, stopped,
+        before_changes: links_pointer === null ? null : before_changes,
+        marks: links_pointer === null || notes === null ? null : notes.marks,
+        origins: links_pointer === null || notes === null ? null : notes.origins, end, report, stopped,
         skipped: changes.skipped,
     };
 }

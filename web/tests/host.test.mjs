@@ -193,6 +193,52 @@ describe('a link cut', () => {
     });
 });
 
+describe('which statement gave each link and value what it holds', () => {
+    const source = source_at(process.env.CELDEMO_SOURCE);
+    // The statements, found in the source by what they hold.
+    const made_head = { line: source.line_of('head = cell::create();') };
+    const made_second = { line: source.line_of('new_cell = cell::create();') };
+    const made_third = { line: source.line_of('new_cell = cell::create();', 'put("Creating a new cell') };
+    const set_14 = { line: source.line_of('CHECK_LINK(head)->value = 14;') };
+    const set_21 = { line: source.line_of('CHECK_LINK(new_cell)->value = 21;') };
+    const set_35 = { line: source.line_of('CHECK_LINK(new_cell)->value = 35;') };
+    const attached = { line: source.line_of('CHECK_LINK(head)->next = new_cell;') };
+    const walked = { line: source.line_of('current = current->next;') };
+    const from_head = { line: source.line_of('current = head;') };
+    const inserted = { line: source.line_of('CHECK_LINK(current)->next = new_cell;') };
+    const two = {
+        head: made_head, new_cell: made_second, current: null, 'cell1.value': set_14, 'cell1.next': made_head,
+        'cell2.value': made_second, 'cell2.next': made_second,
+    };
+    const four = { ...two, 'cell2.value': set_21 };
+    const six = { ...four, 'cell1.next': attached };
+    const seven = { ...six, current: walked };
+    const eight = { ...seven, new_cell: made_third, 'cell3.value': set_35, 'cell3.next': made_third };
+    const ten = { ...eight, 'cell2.next': inserted };
+    // The normal run, line by line, written out here: a host that reads
+    // them one line early or late fails.
+    const normal = [{ head: null, new_cell: null, current: null }, two, two, four, four, six, seven, eight, eight, ten,
+        ten, ten];
+
+    test('at each of the twelve lines of a normal run; the cells named in the order they were made', () => {
+        const result = run(bytes);
+        assert.deepEqual(result.origins, normal);
+        assert.deepEqual(result.before_changes, result.lines, 'no change, so the same lists');
+        assert.deepEqual(result.end.cells.map((found) => `${found.name}:${found.value}`), ['cell1:14', 'cell2:21', 'cell3:35']);
+    });
+
+    test('a learner\'s change is named as theirs until a statement sets the field again', () => {
+        const result = run(bytes, { edits: [{ after_line: 6, field: 'head', to: { holding: 21 } }] });
+        assert.deepEqual(result.origins[5], six, 'the line of the change, before it');
+        assert.equal(result.before_changes[5].links.head, result.lines[6].cells.find((found) => found.value === 14).address);
+        assert.equal(result.lines[5].links.head, result.lines[6].cells.find((found) => found.value === 21).address);
+        // head's cell is now the second, whose link is null: the walk takes
+        // current to head's cell and no further.
+        assert.deepEqual(result.origins[6], { ...six, head: { change: 6 }, current: from_head });
+        assert.equal(result.lines[6].cells.find((found) => found.value === 14).name, 'cell1', 'a lost cell keeps its name');
+    });
+});
+
 describe('the lines of the source that ran', () => {
     const source = source_at(process.env.CELDEMO_SOURCE);
     const cut_after_9 = { edits: [{ after_line: 9, field: 'head.next', value: 0 }] };
@@ -371,7 +417,7 @@ describe('a link pointed anywhere', () => {
         assert.equal(lines[10], '         14          0         35');
         const stray = stray_address(memory_size);
         const at = (line) => result.lines[line - 1].cells.find((found) => found.address === stray);
-        assert.deepEqual({ ...at(7), address: 0 }, { address: 0, value: 0, next: 0, reachable: true, stray: true, cut: false, moved: false });
+        assert.deepEqual({ ...at(7), address: 0 }, { address: 0, name: null, value: 0, next: 0, reachable: true, stray: true, cut: false, moved: false });
         const third = result.lines[10].cells.find((found) => found.value === 35).address;
         assert.equal(at(11).next, third, 'line 10\'s insertion wrote the third cell\'s address into the stray memory');
         assert.equal(result.lines[10].cells.find((found) => found.value === 21).reachable, false, 'the cell holding 21 is lost');
