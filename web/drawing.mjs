@@ -3,7 +3,8 @@
 // link, a link an arrow to the cell it names or null, forwards, back along
 // the row or to its own cell, the run's three links as labelled arrows
 // into their cells, each cell's address below it, and the cells that
-// nothing reaches any more apart, marked as lost. An address that a link
+// nothing reaches any more apart, marked as lost; each cell named, as the
+// program made it, beside its address. An address that a link
 // holds where no cell is stands apart at the end of the row, dashed, with
 // what memory holds there, or nothing where it is outside the program's
 // memory. Also the same in words, for whoever cannot see the drawing.
@@ -33,13 +34,17 @@ const caption_below = 14; // "no cell", below a stray address
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
+// A cell in words: its name, where the program made it, and its address,
+// "cell1 at 0x11010"; a cell of a module that names none, "cell 0x11010".
+const cell_words = (cell) => (cell.name ? `${cell.name} at ${hex(cell.address)}` : `cell ${hex(cell.address)}`);
+
 // What a link's arrow comes to, in words, for a place that is no cell.
 const stray_words = (place) => (place.outside
     ? `${hex(place.address)}, outside the program's memory`
     : `${hex(place.address)}, where no cell is (memory there holds ${place.value})`);
 
-// "head → cell 0x11010 holding 14 → cell 0x11020 holding 21 → null;
-// new_cell → cell 0x11020; current: null", then the lost cells; a link
+// "head → cell1 at 0x11010 holding 14 → cell2 at 0x11020 holding 21 →
+// null; new_cell → cell2; current: null", then the lost cells; a link
 // that comes back to a cell of its own chain is named as a cycle, and an
 // address where no cell is is said to be one, with why the program's
 // check let it through.
@@ -54,7 +59,7 @@ export function describe_list(state) {
             told.add(address);
             own.add(address);
             const moved = cell.moved ? ' (its link moved)' : '';
-            parts.push(cell.stray ? stray_words(cell) : `cell ${hex(address)} holding ${cell.value}${moved}`);
+            parts.push(cell.stray ? stray_words(cell) : `${cell_words(cell)} holding ${cell.value}${moved}`);
             if (cell.next === 0 && !cell.outside) {
                 parts.push(cell.cut ? 'null (cut)' : 'null');
             }
@@ -68,7 +73,10 @@ export function describe_list(state) {
         return parts;
     };
     // A place already told, by its address alone.
-    const named = (address) => (by_address.get(address)?.stray ? hex(address) : `cell ${hex(address)}`);
+    const named = (address) => {
+        const cell = by_address.get(address);
+        return cell?.stray ? hex(address) : cell?.name ?? `cell ${hex(address)}`;
+    };
     const links = Object.entries(state.links).map(([name, address]) => {
         if (address === 0) {
             return `${name}: null${state.cut_link === name ? ' (cut)' : ''}`;
@@ -77,7 +85,7 @@ export function describe_list(state) {
         return `${name}${state.moved_link === name ? ' (moved)' : ''} → ${parts.join(' → ')}`;
     });
     const lost = state.cells.filter((cell) => !cell.reachable);
-    const lost_cells = lost.map((cell) => `cell ${hex(cell.address)} holding ${cell.value}`).join(', ');
+    const lost_cells = lost.map((cell) => `${cell_words(cell)} holding ${cell.value}`).join(', ');
     const lost_text = lost.length === 0 ? '' : ` Lost, as no link reaches ${lost.length === 1 ? 'it' : 'them'} any more: ${lost_cells}.`;
     const none = state.cells.length === 0 ? ' No cell yet.' : '';
     const strays = state.cells.filter((cell) => cell.stray && cell.reachable);
@@ -222,7 +230,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             draw_fields(group, cell, x, y);
         }
         add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
-            class: 'address' }, hex(cell.address));
+            class: 'address' }, cell.name ? `${cell.name} ${hex(cell.address)}` : hex(cell.address));
         if (cell.stray) {
             add(group, 'text', { x: x + field, y: y + cell_height + address_below + caption_below,
                 'text-anchor': 'middle', class: 'no-cell' }, cell.outside ? 'outside memory' : 'no cell');

@@ -189,16 +189,16 @@ const cell = '(0x[0-9a-f]+)';
 const at_line = {
     1: { cells: [], lost: [], names: ['current = null', 'head = null', 'new_cell = null'], arrows: 0,
         text: /^After line 1: head: null; new_cell: null; current: null\. No cell yet\.$/ },
-    3: { cells: [/^14 null 0x/, /^0 null 0x/], lost: [], names: ['current = null', 'head', 'new_cell'], arrows: 0,
-        text: new RegExp(`^After line 3: head → cell ${cell} holding 14 → null; new_cell → cell ${cell} holding 0 → null; current: null\\.$`) },
-    7: { cells: [/^14 0x/, /^21 null 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
-        text: new RegExp(`^After line 7: head → cell ${cell} holding 14 → cell ${cell} holding 21 → null; new_cell → cell \\2; current → cell \\2\\.$`) },
-    8: { cells: [/^14 0x/, /^21 null 0x/, /^35 null 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
-        text: new RegExp(`^After line 8: head → cell ${cell} holding 14 → cell ${cell} holding 21 → null; new_cell → cell ${cell} holding 35 → null; current → cell \\2\\.$`) },
-    9: { cells: [/^14 0x/, /^21 null 0x/, /^35 null 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
-        text: new RegExp(`^After line 9: head → cell ${cell} holding 14 → cell ${cell} holding 21 → null; new_cell → cell ${cell} holding 35 → null; current → cell \\2\\.$`) },
-    12: { cells: [/^14 0x/, /^21 0x/, /^35 null 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 2,
-        text: new RegExp(`^After line 12: head → cell ${cell} holding 14 → cell ${cell} holding 21 → cell ${cell} holding 35 → null; new_cell → cell \\3; current → cell \\3\\.$`) },
+    3: { cells: [/^14 null cell1 0x/, /^0 null cell2 0x/], lost: [], names: ['current = null', 'head', 'new_cell'], arrows: 0,
+        text: new RegExp(`^After line 3: head → cell1 at ${cell} holding 14 → null; new_cell → cell2 at ${cell} holding 0 → null; current: null\\.$`) },
+    7: { cells: [/^14 cell1 0x/, /^21 null cell2 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
+        text: new RegExp(`^After line 7: head → cell1 at ${cell} holding 14 → cell2 at ${cell} holding 21 → null; new_cell → cell2; current → cell2\\.$`) },
+    8: { cells: [/^14 cell1 0x/, /^21 null cell2 0x/, /^35 null cell3 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
+        text: new RegExp(`^After line 8: head → cell1 at ${cell} holding 14 → cell2 at ${cell} holding 21 → null; new_cell → cell3 at ${cell} holding 35 → null; current → cell2\\.$`) },
+    9: { cells: [/^14 cell1 0x/, /^21 null cell2 0x/, /^35 null cell3 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 1,
+        text: new RegExp(`^After line 9: head → cell1 at ${cell} holding 14 → cell2 at ${cell} holding 21 → null; new_cell → cell3 at ${cell} holding 35 → null; current → cell2\\.$`) },
+    12: { cells: [/^14 cell1 0x/, /^21 cell2 0x/, /^35 null cell3 0x/], lost: [], names: ['current', 'head', 'new_cell'], arrows: 2,
+        text: new RegExp(`^After line 12: head → cell1 at ${cell} holding 14 → cell2 at ${cell} holding 21 → cell3 at ${cell} holding 35 → null; new_cell → cell3; current → cell3\\.$`) },
 };
 
 async function assert_drawing(page, expected) {
@@ -374,7 +374,7 @@ checks.push({
     origin: 'http', file: 'celdemo-22.html#line=7', view: desktop,
     async run(page) {
         assert.equal(await current_line(page), '         14         22\n');
-        assert.match((await drawing(page)).cells[1], /^22 null 0x/);
+        assert.match((await drawing(page)).cells[1], /^22 null cell2 0x/);
         assert.match(await text_of(page, 'memory-text'), / holding 22 → null;/);
     },
 });
@@ -387,8 +387,8 @@ checks.push({
         assert.equal(await text_of(page, 'stdout'), first_lines(9));
         assert.equal(await text_of(page, 'stderr'), check_report);
         assert.equal(await text_of(page, 'status'), '1');
-        assert.match((await drawing(page)).cells[0], /^14 null 0x[0-9a-f]+ cut$/, 'the cut link is null, marked as cut');
-        assert.match(await text_of(page, 'memory-text'), /^At the report: head → cell 0x[0-9a-f]+ holding 14 → null \(cut\);/);
+        assert.match((await drawing(page)).cells[0], /^14 null cell1 0x[0-9a-f]+ cut$/, 'the cut link is null, marked as cut');
+        assert.match(await text_of(page, 'memory-text'), /^At the report: head → cell1 at 0x[0-9a-f]+ holding 14 → null \(cut\);/);
         await assert_no_error(page);
         await shot('cut-after-9');
     },
@@ -407,8 +407,8 @@ checks.push({
         await page.press('ArrowRight');
         const drawn = await drawing(page);
         assert.equal(drawn.lost.length, 1);
-        assert.match(drawn.lost[0], /^21 null 0x/);
-        assert.match(await text_of(page, 'memory-text'), /Lost, as no link reaches it any more: cell 0x[0-9a-f]+ holding 21\.$/);
+        assert.match(drawn.lost[0], /^21 null cell2 0x/);
+        assert.match(await text_of(page, 'memory-text'), /Lost, as no link reaches it any more: cell2 at 0x[0-9a-f]+ holding 21\.$/);
         await shot('cut-after-6-line-8');
         await page.press('End');
         assert.equal(await text_of(page, 'stderr'), check_report);
@@ -579,9 +579,9 @@ for (const [after, written] of [[9, first_lines(9)], [6, first_lines(9).replace(
             assert.equal(await text_of(page, 'stderr'), check_report);
             assert.equal(await text_of(page, 'status'), '1');
             await assert_drawing(page, {
-                cells: [/^14 null 0x[0-9a-f]+ cut$/, /^35 null 0x/], lost: [/^21 null 0x/],
+                cells: [/^14 null cell1 0x[0-9a-f]+ cut$/, /^35 null cell3 0x/], lost: [/^21 null cell2 0x/],
                 names: ['current = null', 'head', 'new_cell'], arrows: 0,
-                text: /^At the report: head → cell 0x[0-9a-f]+ holding 14 → null \(cut\); new_cell → cell 0x[0-9a-f]+ holding 35 → null; current: null\. Lost, as no link reaches it any more: cell 0x[0-9a-f]+ holding 21\.$/,
+                text: /^At the report: head → cell1 at 0x[0-9a-f]+ holding 14 → null \(cut\); new_cell → cell3 at 0x[0-9a-f]+ holding 35 → null; current: null\. Lost, as no link reaches it any more: cell2 at 0x[0-9a-f]+ holding 21\.$/,
             });
             assert.deepEqual(await source_marks(page), marks_shown(source.insertion_report));
             assert.match(await text_of(page, 'source-text'), new RegExp(`^Line ${insertion_check} of celdemo\\.cpp stopped the run`));
@@ -644,7 +644,7 @@ const stops = [
         point: ['35.next', '14', 10], complete: 10, open_line: '         14         21         35',
         progress: 'Stopped, in line 11. The walk came back to the cell holding 14, which it had already written on this line: the list has a cycle, and the program would write forever, so the page stopped it.',
         status: 'none: the page stopped the run', arrows: 3,
-        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 → cell ${cell} holding 21 → cell ${cell} holding 35 \\(its link moved\\) → back to cell \\1, a cycle; new_cell → cell \\3; current → cell \\1\\.$`),
+        text: new RegExp(`^At the stop: head → cell1 at ${cell} holding 14 → cell2 at ${cell} holding 21 → cell3 at ${cell} holding 35 \\(its link moved\\) → back to cell1, a cycle; new_cell → cell3; current → cell1\\.$`),
         source_text: `Line ${walk_write} of celdemo.cpp would have written the cell holding 14 again: the page stopped the run there. Before it, line ${walk_first} ran.`,
     },
     {
@@ -652,7 +652,7 @@ const stops = [
         point: ['14.next', '35', 9], complete: 10, open_line: '         14         35',
         progress: 'Stopped, in line 11. The walk came back to the cell holding 35, which it had already written on this line: the list has a cycle, and the program would write forever, so the page stopped it.',
         status: 'none: the page stopped the run', arrows: 2,
-        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 \\(its link moved\\) → cell ${cell} holding 35 → back to cell \\2, a cycle; new_cell → cell \\2; current → cell \\2\\. Lost, as no link reaches it any more: cell ${cell} holding 21\\.$`),
+        text: new RegExp(`^At the stop: head → cell1 at ${cell} holding 14 \\(its link moved\\) → cell3 at ${cell} holding 35 → back to cell3, a cycle; new_cell → cell3; current → cell3\\. Lost, as no link reaches it any more: cell2 at ${cell} holding 21\\.$`),
         source_text: `Line ${walk_write} of celdemo.cpp would have written the cell holding 35 again: the page stopped the run there. Before it, line ${walk_first} ran.`,
     },
     {
@@ -660,7 +660,7 @@ const stops = [
         point: ['14.next', 'outside', 6], complete: 6, open_line: '         14',
         progress: 'Stopped, in line 7. The program followed a link to an address outside its memory, where nothing can be read or written, so the machine stopped it. A computer stops such a program the same way: a segmentation fault on Linux, an access violation on Windows.',
         status: 'none: the machine stopped the program', arrows: 1,
-        text: new RegExp(`^At the stop: head → cell ${cell} holding 14 \\(its link moved\\) → (0x[0-9a-f]+), outside the program's memory; new_cell → cell ${cell} holding 21 → null; current → \\2\\. ${stray_words('\\2')}, and the program will try to read or write outside its memory there\\.$`),
+        text: new RegExp(`^At the stop: head → cell1 at ${cell} holding 14 \\(its link moved\\) → (0x[0-9a-f]+), outside the program's memory; new_cell → cell2 at ${cell} holding 21 → null; current → \\2\\. ${stray_words('\\2')}, and the program will try to read or write outside its memory there\\.$`),
         source_text: `Line ${walk_write} of celdemo.cpp used an address outside the program's memory: the machine stopped the program there. Before it, line ${walk_first} ran.`,
     },
 ];
@@ -706,7 +706,7 @@ checks.push({
         const stray = (await page.evaluate(() => [...document.querySelectorAll('#drawing g.stray text')].map((text) => text.textContent)));
         assert.match(stray.join(' '), /^0 null 0x[0-9a-f]+ no cell$/);
         const text = await text_of(page, 'memory-text');
-        assert.match(text, new RegExp(`^After line 7: head → cell ${cell} holding 14 \\(its link moved\\) → ${stray_cell} → null;`));
+        assert.match(text, new RegExp(`^After line 7: head → cell1 at ${cell} holding 14 \\(its link moved\\) → ${stray_cell} → null;`));
         assert.ok(text.endsWith(`${stray_words(/(0x[0-9a-f]+), where/.exec(text)[1])}, and the program reads and writes there as if a cell were there.`), text);
         await shot('stray-line-7');
         await page.evaluate(() => {
@@ -714,7 +714,7 @@ checks.push({
         });
         await page.wait_for(() => document.getElementById('progress').textContent.startsWith('Line 11 '));
         assert.equal(await current_line(page), '         14          0         35\n');
-        assert.match(await text_of(page, 'memory-text'), new RegExp(`→ ${stray_cell} → cell ${cell} holding 35 → null;`),
+        assert.match(await text_of(page, 'memory-text'), new RegExp(`→ ${stray_cell} → cell3 at ${cell} holding 35 → null;`),
             'the insertion wrote the third cell\'s address into the stray memory');
         await page.click('#last');
         assert.equal(await text_of(page, 'status'), '0');
@@ -841,7 +841,7 @@ for (const [what, point, steps, names, addresses, ending] of [
                 }
                 assert.deepEqual(text.match(/(The report, after line \d+ of \d+|Stopped, in line \d+|Line \d+ of \d+)(?! of)/g), names,
                     `${format}: each step named once, in order`);
-                assert.equal(text.match(/(?<!cell )0x[0-9a-f]+/g)?.length ?? 0, addresses,
+                assert.equal(text.match(/(?<! at )0x[0-9a-f]+/g)?.length ?? 0, addresses,
                     `${format}: each step's drawing, with its cells' addresses`);
                 if (ending !== null) {
                     assert.ok(text.includes(fold(ending)), `${format}: how the run ended`);
@@ -895,7 +895,7 @@ checks.push({
         assert.ok(file.href.startsWith(prefix));
         const svg = decodeURIComponent(file.href.slice(prefix.length));
         assert.match(svg, /^<\?xml version="1\.0" encoding="UTF-8"\?>\n<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
-        assert.match(svg, /<title>celdemo: the list after line 7<\/title><desc>After line 7: head → cell 0x[0-9a-f]+ holding 14 → /);
+        assert.match(svg, /<title>celdemo: the list after line 7<\/title><desc>After line 7: head → cell1 at 0x[0-9a-f]+ holding 14 → /);
         assert.match(svg, /<style>[^<]*\.list text \{ fill: #1b1b1b; \}/, 'light colours written in, whatever the screen\'s');
         assert.doesNotMatch(svg, /var\(--/);
         writeFileSync(join(folder, file.name), svg);
