@@ -1,6 +1,8 @@
 // Builds celdemo.html, one self-contained page: the template with its
 // style, the WASI host, the drawing and the page's script inlined as one
-// module script, the program's WebAssembly module inlined in base64, and
+// module script, the program's WebAssembly module inlined gzipped, in
+// base64 (the page unpacks it with the browser's own DecompressionStream),
+// and
 // the source the module was compiled from, as it is. The page's
 // Content-Security-Policy allows exactly that script and style, by their
 // hashes, WebAssembly compilation and the page's empty icon; nothing
@@ -15,17 +17,19 @@ import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 const [module_path, source_path, version, output, tools] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
 const { minify } = createRequire(join(tools, 'package.json'))('terser');
 
-// The page's script imports the host, the drawing and the handout; each
+// The page's script imports the host, the drawing and the rest; each
 // module, and each that it imports, comes before whatever imports it,
 // once, and the imports go. One scope then holds them all (terser refuses
-// a name declared twice). Their exports stay: a module script may have
-// them.
+// a name declared twice), and their exports go too: nothing imports the
+// page's script, so terser may shorten every name and drop what no one
+// uses.
 const import_line = /^import \{[^}]*\} from '\.\/([\w]+\.mjs)';\n/gm;
 const inlined = [];
 const inline = (name) => {
@@ -40,7 +44,8 @@ inline('page.mjs');
 if (inlined.length === 1) {
     throw new Error('page.mjs imports nothing: the host and the drawing are missing');
 }
-const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '')).join('\n'),
+const export_word = /^export (?=(async )?(function|const|class) )/gm;
+const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '').replace(export_word, '')).join('\n'),
     { module: true, compress: { passes: 2 }, format: { comments: false } });
 const script = `\n${code}\n`;
 const style = `\n${source('page.css')}`;
@@ -69,7 +74,7 @@ const values = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
-    MODULE: readFileSync(module_path).toString('base64'),
+    MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
     SOURCE_NAME: escape_html(basename(source_path)),
     SOURCE: escape_html(readFileSync(source_path, 'utf8')),
 };

@@ -34,6 +34,13 @@ const caption_below = 14; // "no cell", below a stray address
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
+// What the drawing looks like where no style sheet says: its font, and
+// black lines on white boxes.
+const plain_style = { 'font-family': 'ui-monospace, DejaVu Sans Mono, monospace', 'font-size': 13.6, fill: '#1b1b1b',
+    stroke: 'none' };
+const box_style = { fill: '#ffffff', stroke: '#1b1b1b', 'stroke-width': 1.5 };
+const line_style = { stroke: '#1b1b1b', 'stroke-width': 1.5 };
+
 // A cell in words: its name, where the program made it, and its address,
 // "cell1 at 0x11010"; a cell of a module that names none, "cell 0x11010".
 const cell_words = (cell) => (cell.name ? `${cell.name} at ${hex(cell.address)}` : `cell ${hex(cell.address)}`);
@@ -163,10 +170,17 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     svg.setAttribute('width', width);
     svg.setAttribute('height', height);
     svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+    // The font and the light colours as attributes too, for a reader of
+    // the saved file that takes no style sheet; the page's style wins
+    // over them on screen.
+    for (const [name, value] of Object.entries(plain_style)) {
+        svg.setAttribute(name, value);
+    }
 
     let nulls_x = margin;
     for (const text of nulls) {
-        add(svg, 'text', { x: nulls_x, y: nulls_baseline, class: text.endsWith('(cut)') ? 'name cut' : 'name' }, text);
+        add(svg, 'text', { x: nulls_x, y: nulls_baseline, class: text.endsWith('(cut)') ? 'name cut' : 'name', 'font-weight': 'bold' },
+            text);
         nulls_x += null_width(text);
     }
 
@@ -175,9 +189,9 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
         const centre = x + field / 2;
         names.forEach((name, i) => {
             add(svg, 'text', { x: centre, y: y - label_above - (names.length - 1 - i) * label_height, class: 'name',
-                'text-anchor': 'middle' }, state.moved_link === name ? `${name} (moved)` : name);
+                'text-anchor': 'middle', 'font-weight': 'bold' }, state.moved_link === name ? `${name} (moved)` : name);
         });
-        add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow',
+        add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow', ...line_style,
             'marker-end': `url(#${marker_id})` });
     }
 
@@ -187,7 +201,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
 
     // A box's two fields, its value and its link, and the link's arrow.
     const draw_fields = (group, cell, x, y) => {
-        add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height });
+        add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height, ...line_style });
         add(group, 'text', { x: x + field / 2, y: y + 25, 'text-anchor': 'middle', class: 'value' }, cell.value);
         const link_x = x + field + field / 2;
         const link_y = y + cell_height / 2;
@@ -202,7 +216,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             // Nothing to draw an arrow to.
         } else if (cell.reachable && beside(cell)) {
             // The next box in the row: a straight arrow.
-            add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow',
+            add(group, 'line', { x1: link_x, y1: link_y, x2: target.x - 2, y2: link_y, class: 'arrow', ...line_style,
                 'marker-end': `url(#${marker_id})` });
         } else {
             // Anywhere else, back along the row and to its own cell
@@ -216,7 +230,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             const bend = lower ? into_y - 30 : y + cell_height + under + 18;
             add(group, 'path', {
                 d: `M${link_x},${link_y} C${link_x},${bend} ${into_x},${bend} ${into_x},${into_y}`,
-                class: 'arrow', fill: 'none', 'marker-end': `url(#${marker_id})`,
+                class: 'arrow', ...line_style, fill: 'none', 'marker-end': `url(#${marker_id})`,
             });
         }
     };
@@ -224,7 +238,7 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     for (const cell of state.cells) {
         const { x, y } = place.get(cell.address);
         const group = add(svg, 'g', { class: cell.stray ? 'cell stray' : cell.reachable ? 'cell' : 'cell lost' });
-        add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3 });
+        add(group, 'rect', { x, y, width: cell_width, height: cell_height, rx: 3, ...box_style });
         // Outside memory, nothing can be read: an empty box.
         if (!cell.outside) {
             draw_fields(group, cell, x, y);

@@ -91,3 +91,72 @@ export function standalone_svg(svg, { title, description, style }) {
     copy.prepend(element('title', title), element('desc', description), element('style', style), ground);
     return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;
 }
+
+// Fills `handout` with a worksheet for predict mode: a trace table, a row
+// for each line of the run and a column for each link, each cell's value
+// and the values written where a line writes the list, its first row
+// filled in, beside the lines of the source that the run goes through;
+// and, on a page of its own where `key` holds the answers, the same table
+// filled in, with the list as the run left it. `rows` holds each line's
+// { line, fields, output } (questions.mjs: fields_of, written_values);
+// `columns` the fields, in order; `source` the source's lines shown, as
+// { number, text }; `end` the list at the end, for the key's drawing.
+export function fill_worksheet(handout, { title, settings, columns, rows, source, key, end }) {
+    const document = handout.ownerDocument;
+    const add = (parent, name, text, class_name) => {
+        const element = document.createElement(name);
+        if (text !== undefined) {
+            element.textContent = text;
+        }
+        if (class_name !== undefined) {
+            element.className = class_name;
+        }
+        parent.append(element);
+        return element;
+    };
+    // The table, its rows filled in where `filled(row)` says so.
+    const table_of = (parent, filled) => {
+        const table = add(parent, 'table', undefined, 'trace');
+        const head = add(add(table, 'thead'), 'tr');
+        for (const column of ['line', ...columns, 'output']) {
+            // A field's name may break after its dot or its underscore.
+            add(head, 'th', column.replace(/[._]/, '$&\u200B')).scope = 'col';
+        }
+        const body = add(table, 'tbody');
+        for (const row of rows) {
+            const tr = add(body, 'tr');
+            add(tr, 'th', String(row.line)).scope = 'row';
+            const shown = filled(row);
+            for (const column of columns) {
+                add(tr, 'td', shown ? row.fields[column] : '');
+            }
+            const output = add(tr, 'td', row.output === null ? '\u2014' : shown ? row.output.join(' ') : '');
+            if (row.output === null) {
+                output.className = 'none';
+            }
+        }
+        return table;
+    };
+    handout.replaceChildren();
+    const sheet = add(handout, 'section', undefined, 'worksheet');
+    add(sheet, 'h1', title);
+    add(sheet, 'p', `${settings} Before each line runs, write what the list will be after it: where each link points ` +
+        '(null, or a cell by its name, cell1, cell2 or cell3, in the order the program makes them; "unmade" for the link ' +
+        'of a cell not made yet), what each cell holds, and the values a line writes where it writes the list. ' +
+        'The first row is filled in.');
+    const beside = add(sheet, 'div', undefined, 'beside');
+    const listing = add(beside, 'pre', undefined, 'listing');
+    for (const { number, text } of source) {
+        add(listing, 'span', `${String(number).padStart(3)}  ${text}\n`);
+    }
+    table_of(beside, (row) => row === rows[0]);
+    if (key) {
+        const answers = add(handout, 'section', undefined, 'worksheet key');
+        add(answers, 'h1', `${title}: the answers`);
+        add(answers, 'p', `${settings} As the running program's memory held it after each line.`);
+        table_of(answers, () => true);
+        const picture = add(answers, 'figure');
+        picture.append(drawing_of(document, end, 'worksheet-arrowhead'));
+        add(picture, 'figcaption', `At the end: ${describe_list(end)}`);
+    }
+}

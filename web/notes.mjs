@@ -15,9 +15,8 @@ const deeds = ['check', 'write', 'allocation'];
 
 // The fields that the notes hold, in the order they hold them after the
 // number of cells; the cells are named by the order they were made in.
-export const cell_names = ['cell1', 'cell2', 'cell3'];
-export const held_fields = ['head', 'new_cell', 'current',
-    ...cell_names.flatMap((name) => [`${name}.value`, `${name}.next`])];
+const held_fields = ['head', 'new_cell', 'current',
+    ...['cell1', 'cell2', 'cell3'].flatMap((name) => [`${name}.value`, `${name}.next`])];
 
 // What a step of the run marks in the source, from the notes made for
 // it: every line that ran, and the write that ended the step's line.

@@ -5,13 +5,19 @@
 // or the stop when the run ends in one, and may point any link anywhere
 // after any line: cut it and watch the program's own check catch it, make
 // a cycle, skip a cell, or give it an address where no cell is. The
-// module is inlined in the page in base64, and its source beside it;
-// nothing is loaded from anywhere. `#line=N` in the address opens the
-// page at line N, `#report` at the report, `#stopped` at the stop. A
-// teacher may print every step, or save a step's drawing.
+// module is inlined in the page, gzipped, and its source beside it;
+// nothing is loaded from anywhere. In predict mode the learner says what
+// each line will do to the list before it is shown, and the running
+// program's memory checks it. The address holds the run as it is set and
+// the step (address.mjs): `?cut=35.next&to=14&after=10#line=10`, `#report`,
+// `#stopped`. A teacher may print every step, or save a step's drawing,
+// or copy a link to the step.
+import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
-import { fill_handout, standalone_svg } from './handout.mjs';
+import { fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
+import { predict_mode } from './prediction.mjs';
+import { empty_state, fields_of, link_fields, value_fields, written_values } from './questions.mjs';
 import { source_view } from './source_view.mjs';
 import { drawing_file, drawn_when, exit_status, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
 
@@ -27,7 +33,7 @@ const situation = element('situation');
 const cut = element('cut');
 const cut_to = element('cut-to');
 const cut_after = element('cut-after');
-const lines_of_transcript = 12;
+const mode = element('mode');
 const source_name = element('source-heading').querySelector('code').textContent;
 
 // Every button and select: disabled in the page as written, so that none
@@ -38,12 +44,15 @@ function set_usable(usable) {
     }
 }
 
-// A problem that stops the page from running the program is said on it.
-function show_problem(text) {
+// A problem that stops the page from running the program is said on it;
+// so is what the page did not understand in its address, which does not.
+function show_problem(text, { fatal = true } = {}) {
     const problem = element('problem');
     problem.textContent = text;
     problem.hidden = false;
-    set_usable(false);
+    if (fatal) {
+        set_usable(false);
+    }
 }
 
 let module_bytes = null;
@@ -90,14 +99,17 @@ function show_report(text) {
 // list as it stood then and the source's marks.
 function show({ scroll = false } = {}) {
     const step = run_steps[shown - 1] ?? null;
-    const over = shown >= run_steps.length;
-    const count = step?.line ?? lines.length;
+    // In predict mode a line not answered yet is not shown: the page
+    // shows the list before it, and asks.
+    const asking = predicting() && predict.asking(shown);
+    const over = shown >= run_steps.length && !asking;
+    const count = asking ? step.line - 1 : step?.line ?? lines.length;
     const spans = lines.slice(0, count).map((text, i) => {
         const span = document.createElement('span');
         span.textContent = text;
         // The line that a stop stopped in is the stop's own; a report
         // is on standard error.
-        if (step?.kind !== 'report' && i === count - 1) {
+        if (!asking && step?.kind !== 'report' && i === count - 1) {
             span.className = 'current';
             span.setAttribute('aria-current', 'step');
         }
@@ -108,13 +120,15 @@ function show({ scroll = false } = {}) {
     stderr.classList.toggle('current', step?.kind === 'report');
     status.textContent = over ? exit_status(result) : '';
     steps.first.disabled = steps.back.disabled = shown <= 1;
-    steps.next.disabled = steps.last.disabled = over;
+    steps.next.disabled = steps.last.disabled = shown >= run_steps.length;
 
     let told;
     if (step === null) {
         told = 'No line: the run ended before it wrote one.';
     } else if (step.kind === 'report' && complete === 0 && lines.length === 0) {
         told = 'No line: the run stopped before it ended its first line of standard output. Standard error says why.';
+    } else if (asking) {
+        told = `Line ${step.line} of ${complete}: what will the list be after it? Change what you think the line changes, then Check.`;
     } else {
         told = `${step_name(step, complete)}.${step.kind === 'line' && over ? ' The run is over.' : ''}`;
         if (step.kind === 'stopped') {
@@ -127,12 +141,19 @@ function show({ scroll = false } = {}) {
     progress.textContent = told;
 
     // A run with no step at all: the list as the run left it.
-    const state = step?.state ?? result.end;
+    const before = step?.line === 1 ? empty_state : run_steps[step?.line - 2]?.state;
+    const state = asking ? before : step?.state ?? result.end;
     if (state !== null) {
         draw_list(element('drawing'), state);
-        element('memory-text').textContent = `${step === null ? 'After the run' : drawn_when(step)}: ${describe_list(state)}`;
+        const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
+        element('memory-text').textContent = `${when}: ${describe_list(state)}`;
     }
-    source_lines.mark(step);
+    if (predicting()) {
+        predict.show(shown);
+    } else {
+        predict.hide();
+    }
+    source_lines.mark(step, { ahead: asking, explained: predicting() ? predict.explained_line(shown) : null });
     if (scroll) {
         (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
     }
@@ -168,17 +189,8 @@ function run_program() {
             marks: ending.marks, stopped: result.stopped,
         });
     }
+    predict.start(run_steps, lines, result, edits[0] ?? null);
     return true;
-}
-
-// The step that the address asks for: a line, 'report', 'stopped', or null
-// for the whole run.
-function step_in_address() {
-    if (location.hash === '#report' || location.hash === '#stopped') {
-        return location.hash.slice(1);
-    }
-    const match = /^#line=(\d+)$/.exec(location.hash);
-    return match === null ? null : Number(match[1]);
 }
 
 // Goes to line `line`, or the nearest there is; to the step that ends the
@@ -206,9 +218,9 @@ for (const [name, button] of Object.entries(steps)) {
     button.addEventListener('click', () => go_to(step_to[name]()));
 }
 
-// The keys step wherever the focus is, but in a select, which has its own
-// use for them, and on a button, a link or a summary, whose Enter and
-// Space are their own.
+// The keys step wherever the focus is, but in a select or a text field,
+// which have their own use for them, and on a button, a link or a
+// summary, whose Enter and Space are their own.
 const keys = { ArrowLeft: 'back', ArrowRight: 'next', Home: 'first', End: 'last', Enter: 'next', ' ': 'next' };
 document.addEventListener('keydown', (event) => {
     const step = keys[event.key];
@@ -216,7 +228,7 @@ document.addEventListener('keydown', (event) => {
         return;
     }
     const target = event.target;
-    if (target.closest('select') || ((event.key === 'Enter' || event.key === ' ') && target.closest('button, summary, a'))) {
+    if (target.closest('select, input') || ((event.key === 'Enter' || event.key === ' ') && target.closest('button, summary, a'))) {
         return;
     }
     event.preventDefault();
@@ -241,11 +253,20 @@ stderr.addEventListener('click', (event) => {
     }
 });
 
+// The choices of "Run it another way", as the controls hold them, and in
+// the address.
+const choice_controls = { situation, cut, cut_to, cut_after, mode };
+const choices = () => Object.fromEntries(Object.entries(choice_controls).map(([name, control]) => [name, control.value]));
+const write_address = () => {
+    history.replaceState(null, '', `${location.pathname}${write_choices(location.search, choices())}${location.hash}`);
+};
+
 // A change of setting is a new run: what is shown always belongs to the
 // settings shown. One that was being stepped through stays at its line;
 // from a report, at the line before it.
 function run_again({ keep_line }) {
     const line = keep_line && location.hash !== '' ? run_steps[shown - 1]?.line ?? shown : null;
+    write_address();
     if (run_program()) {
         show_from(line);
     }
@@ -270,14 +291,50 @@ for (const setting of [situation, cut, cut_to, cut_after]) {
     setting.addEventListener('change', () => run_again({ keep_line: true }));
 }
 addEventListener('hashchange', () => {
-    const step = step_in_address();
+    const { step } = read_step(location.hash);
     if (step !== null) {
         go_to(step);
     }
 });
 
+// Predict mode: the same run, each line asked before it is shown.
+const predicting = () => mode.value === 'predict';
+const predict = predict_mode({
+    form: element('prediction'), told: element('verdict'), score: element('score'),
+    statement: (number) => source_line(number)?.textContent.trim() ?? '', source_name, checked: () => show(),
+});
+mode.addEventListener('change', () => {
+    write_address();
+    show();
+});
+// What Print gives, and whether the answers go with a worksheet.
+const show_mode = () => {
+    element('print').textContent = predicting() ? 'Print a worksheet' : 'Print the steps';
+    element('key-choice').hidden = !predicting();
+};
+mode.addEventListener('change', show_mode);
+
+// The whole address, on the clipboard where the browser allows it, else
+// shown, selected, for the learner to copy.
+element('copy-link').addEventListener('click', async () => {
+    const told = element('link-told');
+    const field = element('link-field');
+    try {
+        await navigator.clipboard.writeText(location.href);
+        field.hidden = true;
+        told.textContent = 'The link to this step is on the clipboard: paste it where you want it.';
+    } catch {
+        field.value = location.href;
+        field.hidden = false;
+        told.textContent = 'This browser keeps the clipboard to itself: copy the link from the field below.';
+        field.focus();
+        field.select();
+    }
+});
+
 // Printed, the page is a handout of every step of the run shown, with
-// the settings it ran with; on screen it has none of it.
+// the settings it ran with; in predict mode, a worksheet of it, with the
+// answers where the teacher asks for them. On screen it has none of it.
 addEventListener('beforeprint', () => {
     if (result === null) {
         return;
@@ -285,11 +342,29 @@ addEventListener('beforeprint', () => {
     const option = (select) => select.selectedOptions[0].textContent;
     const cut_text = cut.value === '' ? 'no link is changed'
         : `${option(cut)} is set to ${option(cut_to)} right after line ${cut_after.value}`;
-    fill_handout(element('handout'), {
-        title: document.title,
-        settings: `The console ${option(situation)}; ${cut_text}.`,
-        steps: run_steps, lines, complete, stderr: result.stderr, status: exit_status(result),
-        source_line: (number) => source_line(number)?.textContent ?? '',
+    const settings = `The console ${option(situation)}; ${cut_text}.`;
+    const text_of_line = (number) => source_line(number)?.textContent ?? '';
+    if (!predicting()) {
+        fill_handout(element('handout'), {
+            title: document.title, settings,
+            steps: run_steps, lines, complete, stderr: result.stderr, status: exit_status(result),
+            source_line: text_of_line,
+        });
+        return;
+    }
+    const line_steps = run_steps.filter((step) => step.kind === 'line');
+    const noted = run_steps.flatMap((step) => [...(step.marks?.ran ?? []), step.marks?.wrote ?? step.marks?.failed])
+        .filter((number) => number > 0);
+    const first = noted.length === 0 ? 1 : Math.max(1, Math.min(...noted) - 2);
+    const last = noted.length === 0 ? 0 : Math.max(...noted) + 1;
+    fill_worksheet(element('handout'), {
+        title: `${document.title}: a worksheet`, settings,
+        columns: [...link_fields, ...value_fields],
+        rows: line_steps.map((step) => ({
+            line: step.line, fields: fields_of(result.before_changes[step.line - 1]), output: written_values(lines[step.line - 1]),
+        })),
+        source: Array.from({ length: last - first + 1 }, (_, i) => ({ number: first + i, text: text_of_line(first + i) })),
+        key: element('answer-key').checked, end: result.end,
     });
 });
 element('print').addEventListener('click', () => print());
@@ -321,34 +396,74 @@ element('save-drawing').addEventListener('click', () => {
     link.remove();
 });
 
-// The module from the page: null if it is not a module.
-function inlined_module() {
+// The module from the page, unpacked by the browser: null if it is not a
+// module.
+async function inlined_module() {
     try {
         const text = atob(element('program').textContent.trim());
-        const bytes = new Uint8Array(text.length);
+        const packed = new Uint8Array(text.length);
         for (let i = 0; i < text.length; ++i) {
-            bytes[i] = text.charCodeAt(i);
+            packed[i] = text.charCodeAt(i);
         }
+        const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+        const bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
         return WebAssembly.validate(bytes) ? bytes : null;
     } catch {
         return null;
     }
 }
 
-for (let line = 1; line < lines_of_transcript; ++line) {
+for (let line = 1; line <= last_line_to_point_after; ++line) {
     cut_after.append(new Option(String(line), String(line)));
 }
-cut_after.value = '6';
+for (const [name, control] of Object.entries(choice_controls)) {
+    control.value = default_choices[name];
+}
+
+// The run that the address asks for, at its step, and whatever of it the
+// page did not understand, said; the address then says what is shown.
+function show_address() {
+    const { choices: asked, problems } = read_choices(location.search);
+    for (const [name, control] of Object.entries(choice_controls)) {
+        control.value = asked[name];
+    }
+    const { step, problem } = read_step(location.hash);
+    if (problem !== null) {
+        problems.push(problem);
+    }
+    if (!run_program()) {
+        return false;
+    }
+    if (cut.value !== '' && result.skipped.length > 0) {
+        problems.push(`The address asks for a change that could not be made. ${not_changed(result.skipped[0])} ` +
+            'It shows the normal run.');
+    }
+    show_from(step);
+    if (typeof step === 'number' && run_steps[shown - 1]?.line !== step) {
+        const at = run_steps[shown - 1];
+        problems.push(`The address asks for line ${step}, which this run does not have: it shows ` +
+            `${at === undefined ? 'the run' : at.kind === 'line' ? `line ${at.line}` : `its ${at.kind === 'report' ? 'report' : 'stop'}`}.`);
+    }
+    write_address();
+    show_mode();
+    if (problems.length > 0) {
+        show_problem(problems.join(' '), { fatal: false });
+    }
+    return true;
+}
 
 if (typeof WebAssembly !== 'object') {
     show_problem('This browser cannot run WebAssembly, which the program is compiled to. A current browser can.');
+} else if (typeof DecompressionStream !== 'function') {
+    show_problem('This browser cannot unpack the program, which the page carries gzipped. A current browser can.');
 } else {
-    module_bytes = inlined_module();
+    module_bytes = await inlined_module();
     if (module_bytes === null) {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
-    } else if (run_program()) {
+    } else {
         set_usable(true);
-        show_from(step_in_address());
-        performance.mark('celdemo-transcript-shown');
+        if (show_address()) {
+            performance.mark('celdemo-transcript-shown');
+        }
     }
 }

@@ -21,7 +21,10 @@ export function key(mark, numbers, word) {
 // The source in `box` (a pre holding one code element), its marks said in
 // `told` and the file named `name`:
 //   line(N)     the element of line N
-//   mark(step)  marks the lines that the step marks, and says so
+//   mark(step, { ahead, explained })
+//               marks the lines that the step marks, and says so: as what
+//               will run for it where `ahead`; with line `explained` marked
+//               as the one that an answer's explanation names
 export function source_view(box, told, name) {
     // The line ends are the elements' own.
     const code = box.querySelector('code');
@@ -35,13 +38,13 @@ export function source_view(box, told, name) {
 
     // The marked lines, brought into view inside the source's own box,
     // never by scrolling the page: all of them where they fit, else the one
-    // that wrote or failed.
+    // that an explanation names, or that wrote or failed.
     const scroll_to_marks = () => {
-        const main = box.querySelector('[data-mark="wrote"], [data-mark="failed"]');
+        const main = box.querySelector('[data-explained]') ?? box.querySelector('[data-mark="wrote"], [data-mark="failed"]');
         if (!main) {
             return;
         }
-        const marked = [...box.querySelectorAll('[data-mark]')];
+        const marked = [...box.querySelectorAll('[data-mark], [data-explained]')];
         const frame = box.getBoundingClientRect();
         const top = marked[0].getBoundingClientRect().top;
         const bottom = marked.at(-1).getBoundingClientRect().bottom;
@@ -53,10 +56,12 @@ export function source_view(box, told, name) {
         box.scrollTop += offset;
     };
 
-    const mark = (step) => {
-        for (const marked of box.querySelectorAll('[data-mark]')) {
+    const mark = (step, { ahead = false, explained = null } = {}) => {
+        for (const marked of box.querySelectorAll('[data-mark], [data-explained]')) {
             marked.removeAttribute('data-mark');
+            marked.removeAttribute('data-explained');
         }
+        line(explained)?.setAttribute('data-explained', '');
         const marks = step?.marks;
         if (!marks) {
             told.replaceChildren();
@@ -72,13 +77,18 @@ export function source_view(box, told, name) {
         const words = [];
         if (main === null) {
             words.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
+        } else if (ahead) {
+            words.push(key('wrote', [main], 'Line'), ` of ${name} will write line ${step.line} of the output.`);
         } else if (failed) {
             words.push(key('failed', [main], 'Line'), ` of ${name}${failed_words(step)}`);
         } else {
             words.push(key('wrote', [main], 'Line'), ` of ${name} wrote line ${step.line} of the output.`);
         }
         if (before.length > 0) {
-            words.push(' Before it, ', key('ran', before), ' ran.');
+            words.push(' Before it, ', key('ran', before), ahead ? ' will run.' : ' ran.');
+        }
+        if (explained !== null) {
+            words.push(' ', key('explained', [explained], 'Line'), ' gave the field you got wrong what it holds.');
         }
         told.replaceChildren(...words);
         // Where the lines stand is known once the page is laid out, which

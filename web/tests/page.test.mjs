@@ -38,6 +38,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
 
 import { engine_names, launch } from './engines.mjs';
 import { insertion_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
@@ -58,7 +59,7 @@ const [planted_engine, planted_script] = (process.env.CELDEMO_PLANT ?? '').split
 // module inlined: bytes that are no module, and a module that asks for a
 // WASI function the page's host lacks (fd_read).
 const with_module = (bytes) =>
-    page_text.replace(/(<script type="application\/wasm" id="program">)[^<]*/, `$1${Buffer.from(bytes).toString('base64')}`);
+    page_text.replace(/(<script type="application\/gzip" id="program">)[^<]*/, `$1${gzipSync(bytes).toString('base64')}`);
 const site = mkdtempSync(join(tmpdir(), 'celdemo-page-'));
 const pages = {
     'celdemo.html': page_text,

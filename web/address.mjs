@@ -1,0 +1,111 @@
+// The run in the page's address, in words a teacher can read and type:
+//   ?console=full-device&cut=35.next&to=14&after=10&mode=predict#line=10
+// The query holds the choices of "Run it another way" and the mode; the
+// fragment the step (#line=N, #report, #stopped). What the page does not
+// understand is said, never thrown, and the page shows what it can
+// instead; keys of its own that a course adds are kept as they are.
+
+// The choices, as the page's controls hold them, where the address says
+// nothing.
+export const default_choices = { situation: 'normal', cut: '', cut_to: 'null', cut_after: '6', mode: 'watch' };
+
+// The address's words for the console's situations.
+const console_words = { normal: 'normal', 'full-device': 'refuse_output', 'small-heap': 'small_heap' };
+const link_words = ['head', 'new_cell', 'current', '14.next', '21.next', '35.next'];
+const target_words = ['null', '14', '21', '35', 'stray', 'outside'];
+const mode_words = ['watch', 'predict'];
+// A link may be pointed right after any line but the last.
+export const last_line_to_point_after = 11;
+const address_keys = ['console', 'cut', 'to', 'after', 'mode'];
+
+// A value as the page quotes it back: short, and only ever as text.
+const quoted = (value) => JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
+
+// The choices that the query `search` (location.search) asks for, and
+// what the page did not understand in it, in words, each saying what it
+// does instead.
+export function read_choices(search) {
+    const query = new URLSearchParams(search);
+    const choices = { ...default_choices };
+    const problems = [];
+    const unknown = [...new Set([...query.keys()].filter((key) => !address_keys.includes(key)))];
+    if (unknown.length > 0) {
+        problems.push(`The address has ${unknown.map((key) => quoted(key)).join(', ')}, which this page does not use; ` +
+            `${unknown.length === 1 ? 'it is' : 'they are'} kept as ${unknown.length === 1 ? 'it is' : 'they are'}.`);
+    }
+    const value_of = (key, allowed, instead) => {
+        if (!query.has(key)) {
+            return null;
+        }
+        const value = query.get(key);
+        if (allowed.includes(value)) {
+            return value;
+        }
+        problems.push(`The address asks for ${key}=${quoted(value)}, which this page does not know: ${instead}.`);
+        return null;
+    };
+    const console_name = value_of('console', Object.keys(console_words), 'it shows the console working normally');
+    if (console_name !== null) {
+        choices.situation = console_words[console_name];
+    }
+    const mode = value_of('mode', mode_words, 'it shows the run to watch');
+    if (mode !== null) {
+        choices.mode = mode;
+    }
+    const cut = value_of('cut', link_words, 'it shows the run with no link changed');
+    const lines = Array.from({ length: last_line_to_point_after }, (_, i) => String(i + 1));
+    const to = value_of('to', target_words, 'it shows the run with no link changed');
+    const after = value_of('after', lines, `a link can be pointed right after lines 1 to ${last_line_to_point_after}, ` +
+        'so it shows the run with no link changed');
+    if (cut !== null && (to !== null || !query.has('to')) && (after !== null || !query.has('after'))) {
+        choices.cut = cut;
+        choices.cut_to = to ?? default_choices.cut_to;
+        choices.cut_after = after ?? default_choices.cut_after;
+    } else if (cut === null && !query.has('cut') && (query.has('to') || query.has('after'))) {
+        problems.push('The address says where to point a link and when, but not which link (cut=…): ' +
+            'it shows the run with no link changed.');
+    }
+    return { choices, problems };
+}
+
+// The query for `choices`, from the query `search` as it stands: the
+// page's own keys written anew, where they differ from the defaults, after
+// every key of a course's own, kept as it was.
+export function write_choices(search, choices) {
+    const query = new URLSearchParams(search);
+    for (const key of address_keys) {
+        query.delete(key);
+    }
+    const console_name = Object.keys(console_words).find((name) => console_words[name] === choices.situation);
+    if (console_name !== 'normal') {
+        query.append('console', console_name);
+    }
+    if (choices.cut !== '') {
+        query.append('cut', choices.cut);
+        query.append('to', choices.cut_to);
+        query.append('after', choices.cut_after);
+    }
+    if (choices.mode !== default_choices.mode) {
+        query.append('mode', choices.mode);
+    }
+    const written = query.toString();
+    return written === '' ? '' : `?${written}`;
+}
+
+// The step that the fragment `hash` (location.hash) asks for: a line,
+// 'report', 'stopped', or null for the whole run; and, where the page does
+// not understand it, why.
+export function read_step(hash) {
+    if (hash === '' || hash === '#') {
+        return { step: null, problem: null };
+    }
+    if (hash === '#report' || hash === '#stopped') {
+        return { step: hash.slice(1), problem: null };
+    }
+    const match = /^#line=(\d{1,6})$/.exec(hash);
+    if (match === null) {
+        return { step: null, problem: `The address asks for the step ${quoted(decodeURIComponent(hash.slice(1)))}, ` +
+            'which this page does not know (#line=N, #report or #stopped): it shows the whole run.' };
+    }
+    return { step: Number(match[1]), problem: null };
+}

@@ -1,0 +1,276 @@
+// Predict mode: before each line is shown, the learner says what the list
+// will be after it, and the running program's memory checks it; the page
+// then shows the line as it does when watching. Each step's answer is kept
+// with its verdicts, and the run's score counts the steps right at the
+// first try.
+//
+// The form (#prediction) is the same at every step, so that
+// its shape gives nothing away. "How will this run end?" first, where a
+// change of the learner's asks it; then, in a fieldset whose legend names
+// the line, one select for each of the six links and, for each cell, its
+// value and its link; the values the line writes, where it writes the
+// list; and the Check button. After a check, each field says right or
+// wrong in words and signs, never by colour alone, and a wrong one says
+// why, tied to it for a screen reader.
+import { cell_names, check, check_ending, ending_of, ending_told, ending_words, endings, explain, link_fields, link_options,
+    option_words, question, value_fields } from './questions.mjs';
+
+const field_id = (field) => `predict-${field.replace('.', '-')}`;
+
+// Builds the form's fields into `form`, which holds the Check button; its
+// words come with each question.
+function prediction_form(form) {
+    const document = form.ownerDocument;
+    const add = (parent, name, attributes = {}, text = undefined) => {
+        const made = document.createElement(name);
+        for (const [key, value] of Object.entries(attributes)) {
+            made.setAttribute(key, value);
+        }
+        if (text !== undefined) {
+            made.textContent = text;
+        }
+        parent.append(made);
+        return made;
+    };
+    const controls = {};
+    const whys = {};
+    // A field: its label, its control, and the place that says whether it
+    // was right and why.
+    const field = (parent, name, label, control) => {
+        const row = add(parent, 'p', { class: 'field' });
+        add(row, 'label', { for: field_id(name) }, label);
+        row.append(control);
+        control.id = field_id(name);
+        control.name = name;
+        whys[name] = add(row, 'span', { class: 'why', id: `why-${field_id(name)}` });
+        controls[name] = control;
+        return row;
+    };
+    const select = (options) => {
+        const made = document.createElement('select');
+        for (const option of options) {
+            made.append(new Option(option, option));
+        }
+        return made;
+    };
+    const text_field = (inputmode) => {
+        const made = document.createElement('input');
+        made.type = 'text';
+        made.autocomplete = 'off';
+        made.spellcheck = false;
+        made.setAttribute('inputmode', inputmode);
+        return made;
+    };
+
+    const check = form.querySelector('#check');
+    const ending = field(document.createDocumentFragment(), 'ending', 'How will this run end?', select(endings));
+    for (const option of ending.querySelector('select').options) {
+        option.textContent = ending_words[option.value];
+    }
+    form.insertBefore(ending, check.parentElement);
+    const step = add(form, 'fieldset', { class: 'after' });
+    form.insertBefore(step, check.parentElement);
+    const legend = add(step, 'legend');
+    const links = add(step, 'fieldset');
+    add(links, 'legend', {}, 'The program\'s links');
+    for (const name of ['head', 'new_cell', 'current']) {
+        field(links, name, name, select(link_options));
+    }
+    const cells = add(step, 'fieldset');
+    add(cells, 'legend', {}, 'The cells');
+    for (const name of cell_names) {
+        const row = field(cells, `${name}.value`, `${name}'s value`, text_field('numeric'));
+        row.classList.add('cell');
+        const next = field(cells, `${name}.next`, `${name}'s link`, select(link_options));
+        row.append(...next.childNodes);
+        next.remove();
+    }
+    const output = field(step, 'output', '', text_field('text'));
+
+    return {
+        controls,
+        // Asks question `q` (questions.mjs), or shows it as answered:
+        // `shown` holds what the fields show ({ field: value }); `ask_ending`
+        // whether "How will this run end?" is part of it; `step` whether the
+        // line's own fields are (not at a report or a stop).
+        ask(q, { shown, ask_ending, step: with_step }) {
+            ending.hidden = !ask_ending;
+            step.hidden = !with_step;
+            if (with_step) {
+                legend.textContent = `After line ${q.line}`;
+                for (const name of link_fields) {
+                    for (const option of controls[name].options) {
+                        option.textContent = option_words(option.value, q.before);
+                    }
+                }
+                output.hidden = q.output === null;
+                output.querySelector('label').textContent = `The values line ${q.line} writes, in order`;
+            }
+            for (const [name, control] of Object.entries(controls)) {
+                control.value = shown[name] ?? (name === 'ending' ? endings[0] : '');
+            }
+        },
+        // What the learner answered, for the fields asked.
+        answers() {
+            const given = {};
+            for (const name of [...link_fields, ...value_fields, 'output', 'ending']) {
+                const row = controls[name].closest('.field');
+                if (!row.hidden && !row.closest('[hidden]')) {
+                    given[name] = controls[name].value;
+                }
+            }
+            return given;
+        },
+        // Shows each field's verdict ({ field: { right, words } }, none for
+        // a field not checked): "right" or "wrong" in words and a sign, the
+        // why of a wrong one tied to it; the form is right only when every
+        // field is. The first wrong field, or null.
+        show_verdicts(verdicts) {
+            let first_wrong = null;
+            for (const [name, control] of Object.entries(controls)) {
+                const verdict = verdicts?.[name];
+                if (verdict === undefined) {
+                    control.removeAttribute('data-verdict');
+                    control.removeAttribute('aria-invalid');
+                    control.removeAttribute('aria-describedby');
+                    whys[name].textContent = '';
+                    continue;
+                }
+                control.dataset.verdict = verdict.right ? 'right' : 'wrong';
+                whys[name].textContent = verdict.right ? `\u2713 right.${verdict.words ? ` ${verdict.words}` : ''}`
+                    : `\u2717 wrong. ${verdict.words}`;
+                if (verdict.right) {
+                    control.removeAttribute('aria-invalid');
+                    control.removeAttribute('aria-describedby');
+                } else {
+                    control.setAttribute('aria-invalid', 'true');
+                    control.setAttribute('aria-describedby', whys[name].id);
+                    first_wrong ??= control;
+                }
+            }
+            if (verdicts === null) {
+                delete form.dataset.verdict;
+            } else {
+                form.dataset.verdict = Object.values(verdicts).every((verdict) => verdict.right) ? 'right' : 'wrong';
+            }
+            return first_wrong;
+        },
+    };
+}
+
+// Predict mode on the page, for one run at a time: `form` (#prediction,
+// with its Check button), `told` (the polite live region that announces
+// each check), `score` (#score); `statement(N)` the text of the source's
+// line N, `source_name` the source's file name; `checked()` shows the step
+// again once it is answered.
+export function predict_mode({ form, told, score, statement, source_name, checked }) {
+    const fields = prediction_form(form);
+    let run = null;
+    // Each step's answer, by step (from 1): { given, verdicts, first_right,
+    // line }, `line` the line of the source that the first wrong field's
+    // explanation marks.
+    let answered = new Map();
+    // The answer to "How will this run end?", once given: { step, given }.
+    let ending = null;
+    let shown = 0;
+
+    const step_of = (index) => run?.steps[index - 1] ?? null;
+    const question_of = (step) => question(run.result, step.line, run.lines[step.line - 1]);
+    const ending_here = (index) => run.edit !== null && (ending === null || ending.step === index);
+
+    // Checks what the form holds against the truth, keeps it with the
+    // step, says how it went, and brings the focus to the first wrong
+    // field.
+    const check_step = () => {
+        const step = step_of(shown);
+        const given = fields.answers();
+        const verdicts = {};
+        let line = null;
+        if (step.kind === 'line') {
+            const q = question_of(step);
+            const found = check(q, given);
+            for (const [name, verdict] of Object.entries(found.fields)) {
+                const why = verdict.right ? { words: '', line: null } : explain(q, name, verdict, statement, source_name);
+                verdicts[name] = { right: verdict.right, words: why.words };
+                line ??= why.line;
+            }
+        }
+        if ('ending' in given) {
+            const truth = ending_of(run.result, run.edit);
+            const verdict = check_ending(truth, given.ending);
+            const slip = verdict.slip === null ? '' : ` A known slip: ${verdict.slip}.`;
+            verdicts.ending = {
+                right: verdict.right,
+                words: `${verdict.right ? '' : `This run's ending is ${truth}.${slip} `}${ending_told(run.result, truth)}`,
+            };
+            ending = { step: shown, given: given.ending };
+        }
+        const all_right = Object.values(verdicts).every((verdict) => verdict.right);
+        answered.set(shown, { given, verdicts, line, first_right: answered.get(shown)?.first_right ?? all_right });
+        const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
+        told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
+            `${wrong.length === 0 ? '' : `; wrong: ${wrong.join(', ')}`}.`;
+        checked();
+        fields.show_verdicts(verdicts)?.focus();
+    };
+    form.querySelector('#check').addEventListener('click', check_step);
+    form.addEventListener('submit', (event) => event.preventDefault());
+
+    // The score: the steps right at the first try, of the run's lines; at
+    // the run's last step, each step that went wrong, linked.
+    const show_score = () => {
+        const lines = run.steps.filter((step) => step.kind === 'line');
+        const right = lines.filter((step) => answered.get(step.line)?.first_right).length;
+        const wrong = lines.filter((step) => answered.has(step.line) && !answered.get(step.line).first_right);
+        const parts = [`${right} of ${lines.length} steps right at the first try.`];
+        if (shown === run.steps.length && wrong.length > 0) {
+            parts.push(' Went wrong: ');
+            wrong.forEach((step, i) => {
+                const link = form.ownerDocument.createElement('a');
+                link.href = `#line=${step.line}`;
+                link.textContent = `line ${step.line}`;
+                parts.push(...(i === 0 ? [] : [i === wrong.length - 1 ? ' and ' : ', ']), link);
+            });
+            parts.push('.');
+        }
+        score.replaceChildren(...parts);
+        score.hidden = false;
+    };
+
+    return {
+        // A new run: its steps (page.mjs), standard output's lines, the
+        // host's result and the learner's change ({ field, to }), or null.
+        start(steps, lines, result, edit) {
+            run = { steps, lines, result, edit };
+            answered = new Map();
+            ending = null;
+            told.textContent = '';
+        },
+        // Whether step `index` is a line not answered yet: the page then
+        // shows the list before it.
+        asking: (index) => step_of(index)?.kind === 'line' && !answered.has(index),
+        // The line of the source that the answer of step `index` explains,
+        // or null.
+        explained_line: (index) => answered.get(index)?.line ?? null,
+        // Shows the form for step `index` (none at a step with no question),
+        // and the score.
+        show(index) {
+            shown = index;
+            const step = step_of(index);
+            const with_step = step?.kind === 'line';
+            const ask_ending = step !== null && ending_here(index);
+            form.hidden = !with_step && !ask_ending;
+            if (!form.hidden) {
+                const q = with_step ? question_of(step) : null;
+                const record = answered.get(index);
+                fields.ask(q, { shown: record?.given ?? q?.before ?? {}, ask_ending, step: with_step });
+                fields.show_verdicts(record?.verdicts ?? null);
+            }
+            show_score();
+        },
+        hide() {
+            form.hidden = true;
+            score.hidden = true;
+        },
+    };
+}

@@ -1,0 +1,241 @@
+// The questions of predict mode and their checking. Before line N is shown,
+// the learner says what the list will be after it: where each of the six
+// links points, what each cell holds, and, at a line that writes the list,
+// the values it writes; after a change of their own, how the run will end.
+// Every answer is checked against the list as the running module's memory
+// held it after line N (wasi_host.mjs), never against a table, and a wrong
+// one is explained: where the link really points, which statement of the
+// source gave it that, and, where the answer is a known slip, its name.
+
+// The fields of the form, always the same, in the same order.
+export const cell_names = ['cell1', 'cell2', 'cell3'];
+export const link_fields = ['head', 'new_cell', 'current', ...cell_names.map((name) => `${name}.next`)];
+export const value_fields = cell_names.map((name) => `${name}.value`);
+// Where a link may point, as a select offers it.
+export const link_options = ['unmade', 'null', ...cell_names, 'stray', 'outside'];
+// How a run may end.
+export const endings = ['exit', 'report', 'cycle', 'trap', 'undefined'];
+
+const ordinals = ['first', 'second', 'third'];
+
+// The list before any line: three null links, no cell.
+export const empty_state = { links: { head: 0, new_cell: 0, current: 0 }, cells: [] };
+
+// What `state` (the list as the host reads it) holds, as the form's fields
+// hold it: each link as an option, each cell's value as text ('' for a cell
+// not made yet).
+export function fields_of(state) {
+    const by_address = new Map(state.cells.map((found) => [found.address, found]));
+    const pointed = (address) => {
+        if (address === 0) {
+            return 'null';
+        }
+        const found = by_address.get(address);
+        if (found?.name) {
+            return found.name;
+        }
+        return found?.outside ? 'outside' : 'stray';
+    };
+    const fields = {};
+    for (const name of ['head', 'new_cell', 'current']) {
+        fields[name] = pointed(state.links[name]);
+    }
+    for (const name of cell_names) {
+        const made = state.cells.find((found) => found.name === name);
+        fields[`${name}.next`] = made ? pointed(made.next) : 'unmade';
+        fields[`${name}.value`] = made ? String(made.value) : '';
+    }
+    return fields;
+}
+
+// The values a line of standard output writes, where it is made of value
+// fields alone (a print of the list), else null.
+export function written_values(line) {
+    return /^( {0,10}-?\d{1,10})+\n$/.test(line) && (line.length - 1) % 11 === 0
+        ? line.trim().split(/ +/).map(Number) : null;
+}
+
+// The question before line `line` (from 1) of a run (the host's result):
+// what the fields hold before it (the list as line `line` - 1 left it,
+// with any change made after that line), the truth after it (before any
+// change made after it), where each field got its truth, the values it
+// writes where it writes the list, and the truth after the next line, for
+// the slips that take a later line's deed for this one's.
+export function question(result, line, text) {
+    const before = line === 1 ? empty_state : result.lines[line - 2];
+    return {
+        line,
+        before: fields_of(before),
+        truth: fields_of(result.before_changes[line - 1]),
+        next: line < result.before_changes.length ? fields_of(result.before_changes[line]) : null,
+        origins: result.origins?.[line - 1] ?? {},
+        output: written_values(text),
+    };
+}
+
+// The words of an option at a step, true of the list before it, each
+// starting with a word of its own, so that a typed letter finds it.
+export function option_words(option, before) {
+    if (option === 'unmade') {
+        return 'unmade: no such cell yet';
+    }
+    if (option === 'null') {
+        return 'null: no cell';
+    }
+    if (option === 'stray') {
+        return 'stray: an address where no cell is';
+    }
+    if (option === 'outside') {
+        return 'outside: an address outside the program\'s memory';
+    }
+    const index = cell_names.indexOf(option);
+    const value = before[`${option}.value`];
+    return value === '' ? `${option}, not made yet` : `${option}, made ${ordinals[index]}, holding ${value} for now`;
+}
+
+export const ending_words = {
+    exit: 'exit: the run ends normally, with status 0',
+    report: 'report: the program\'s check stops it',
+    cycle: 'cycle: the walk never ends',
+    trap: 'trap: the machine stops it',
+    undefined: 'undefined: the source alone cannot tell: the program uses memory where it made no cell',
+};
+
+// How the run really ended, as an answer to "How will this run end?": a
+// change that points a link where no cell is, or outside memory, makes
+// the program's ending one that its source does not decide, whatever this
+// machine did.
+export function ending_of(result, edit) {
+    if (edit && (edit.to === 'stray' || edit.to === 'outside') &&
+        !result.skipped.some((skipped) => skipped.field === edit.field)) {
+        return 'undefined';
+    }
+    if (result.stopped !== null) {
+        return result.stopped.why === 'trap' ? 'trap' : 'cycle';
+    }
+    return result.status === 0 ? 'exit' : 'report';
+}
+
+// What this machine did with the run, and, where the source does not
+// decide it, why another could do otherwise.
+export function ending_told(result, truth) {
+    const did = result.stopped === null
+        ? (result.status === 0 ? 'On this machine the run ended normally, with exit status 0.'
+            : `The program's own check stopped it: ${result.stderr.trim()}, exit status ${result.status}.`)
+        : (result.stopped.why === 'trap' ? 'On this machine the machine stopped the program where it used an address outside its memory.'
+            : 'The walk came back to a cell it had already written, so it would never end: the page stopped it.');
+    if (truth !== 'undefined') {
+        return did;
+    }
+    return `${did} Another machine could do otherwise: the program uses memory where it made no cell, and what it reads ` +
+        'there, or whether it may touch it at all, is the machine\'s, not the program\'s: C++ leaves it undefined.';
+}
+
+// The slips that learners often make, each with its name and when an
+// answer is one: `given` the answer, `q` the question.
+const slips = [
+    {
+        name: 'the walk moves current, not the cells',
+        is: (field, given, q) => field.startsWith('cell') && q.before.current !== q.truth.current &&
+            q.truth[field] === q.before[field] && given !== q.before[field],
+    },
+    {
+        name: 'the program says what it will do before it does it: this line is written before the statement that follows it runs',
+        is: (field, given, q) => q.next !== null && q.truth[field] === q.before[field] && given === q.next[field] &&
+            given !== q.before[field],
+    },
+    {
+        name: 'a new cell is linked to nothing until a statement links it',
+        is: (field, given, q) => cell_names.includes(given) && q.before[`${given}.value`] === '' &&
+            q.truth[`${given}.value`] !== '' && q.truth[field] !== given && !field.endsWith('.value'),
+    },
+    {
+        name: 'a new cell holds 0 until the program sets its value',
+        is: (field, given, q) => field.endsWith('.value') && q.truth[field] === '0' && given !== '' && given !== '0',
+    },
+    {
+        name: 'null is a link to no cell; unmade is no cell at all',
+        is: (field, given, q) => (given === 'unmade' && q.truth[field] === 'null') || (given === 'null' && q.truth[field] === 'unmade'),
+    },
+];
+
+// The slips of the ending's answers.
+const ending_slips = {
+    'undefined:exit': 'this machine\'s ending is not the program\'s: the source alone cannot tell what memory holds where no cell is',
+    'undefined:report': 'the check only looks for null: an address where no cell is passes it',
+    'cycle:exit': 'a walk that comes back to a cell it has written never ends',
+    'cycle:report': 'the check only looks for null: a link back to a cell passes it, and the walk never ends',
+};
+
+// The answer in a value field as a number's text, or '' for none.
+const value_text = (given) => (/^\s*[-+]?\d+\s*$/.test(given) ? String(Number(given)) : given.trim());
+
+// Checks the answers `given` ({ field: text }: the six links, the three
+// values, and `output` where the question has one) against the question's
+// truth: for each field whether it is right, the truth, and the slip it
+// is, if any; how many are right of how many.
+export function check(q, given) {
+    const fields = {};
+    for (const field of [...link_fields, ...value_fields]) {
+        const answer = field.endsWith('.value') ? value_text(given[field] ?? '') : given[field];
+        const right = answer === q.truth[field];
+        fields[field] = { right, truth: q.truth[field], slip: right ? null : slips.find((slip) => slip.is(field, answer, q))?.name ?? null };
+    }
+    if (q.output !== null) {
+        const numbers = (given.output ?? '').match(/[-+]?\d+/g)?.map(Number) ?? [];
+        const right = numbers.length === q.output.length && numbers.every((value, i) => value === q.output[i]);
+        fields.output = { right, truth: q.output.join(' '), slip: null };
+    }
+    const verdicts = Object.values(fields);
+    return { fields, right: verdicts.filter((verdict) => verdict.right).length, total: verdicts.length };
+}
+
+// Checks the answer to "How will this run end?".
+export function check_ending(truth, given) {
+    const right = given === truth;
+    return { right, truth, slip: right ? null : ending_slips[`${truth}:${given}`] ?? null };
+}
+
+// Where a field got what it holds, in words, and the line of the source
+// that gave it, if a line did: `statement(N)` is line N's text.
+function origin_of(origin, statement, name) {
+    if (origin?.line !== undefined) {
+        return { words: `line ${origin.line} of ${name} (${statement(origin.line)}) gave it that`, line: origin.line };
+    }
+    if (origin?.change !== undefined) {
+        return { words: `your own change, right after line ${origin.change}, gave it that`, line: null };
+    }
+    return { words: 'no statement has set it yet: the run starts with every link null', line: null };
+}
+
+// A field's truth in words.
+function truth_words(field, truth) {
+    if (field.endsWith('.value')) {
+        return truth === '' ? 'nothing: the cell is not made yet' : truth;
+    }
+    return { unmade: `not there: ${field.split('.')[0]} is not made yet`, null: 'null', stray: 'an address where no cell is',
+        outside: 'an address outside the program\'s memory' }[truth] ?? truth;
+}
+
+// Why a field's answer is wrong: { words, line }, `line` the line of the
+// source to mark, or null. `name` is the source's file name.
+export function explain(q, field, verdict, statement, name) {
+    let words;
+    let line = null;
+    if (field === 'output') {
+        words = `Line ${q.line} writes ${verdict.truth}: the walk writes the value of each cell it reaches from head, in order.`;
+    } else {
+        words = `After line ${q.line}, ${field} is ${truth_words(field, verdict.truth)}`;
+        const cell_not_made = field.startsWith('cell') && q.truth[`${field.split('.')[0]}.value`] === '';
+        if (!cell_not_made) {
+            const origin = origin_of(q.origins[field], statement, name);
+            words += `: ${origin.words}`;
+            line = origin.line;
+        }
+        words += '.';
+    }
+    if (verdict.slip !== null) {
+        words += ` A known slip: ${verdict.slip}.`;
+    }
+    return { words, line };
+}
