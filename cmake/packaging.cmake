@@ -8,7 +8,8 @@
 #            page, and the copyright file and changelog that Debian expects
 #   wasi     celdemo-<version>-wasm32-wasi.wasm and celdemo-<version>.html,
 #            the WebAssembly module and the page that runs it, each a file
-#            of its own, as built and tested
+#            of its own, as built and tested, and celdemo-<version>-site.zip,
+#            the page as a site for a web server, which works offline
 # Packed files are stripped, and every file time in a package is
 # SOURCE_DATE_EPOCH where that is set, so that two builds of one commit
 # compare equal byte for byte.
@@ -74,6 +75,8 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   endif()
 endif()
 string(TIMESTAMP celdemo_date "%Y-%m-%d" UTC)
+# The time that the site's zip gives each of its files.
+string(TIMESTAMP CPACK_CELDEMO_SOURCE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
 string(TIMESTAMP celdemo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/celdemo.1 celdemo.1 @ONLY)
 set(manual_page ${PROJECT_BINARY_DIR}/celdemo.1)
@@ -94,6 +97,10 @@ endif()
 
 if(celdemo_wasi)
   install(FILES ${PROJECT_BINARY_DIR}/celdemo.html DESTINATION share/celdemo)
+  # The site's files, in the order the zip lists them.
+  set(CPACK_CELDEMO_SITE_FILES index.html manifest.webmanifest sw.js icon.svg icon-192.png icon-512.png)
+  list(TRANSFORM CPACK_CELDEMO_SITE_FILES PREPEND ${CELDEMO_SITE}/ OUTPUT_VARIABLE site_files)
+  install(FILES ${site_files} DESTINATION share/celdemo/site)
 endif()
 
 if(CELDEMO_PACKAGE STREQUAL "deb")

@@ -12,14 +12,18 @@
 // The scripts are made as small as they go by terser, from the build's
 // own tools, as the lock file pins it.
 //
-//   node build_page.mjs MODULE SOURCE VERSION OUTPUT TOOLS
+//   node build_page.mjs MODULE SOURCE VERSION OUTPUT TOOLS [SITE]
+//
+// With SITE, a folder, it also builds the site there: the page as
+// index.html, its web app manifest, its icon and its service worker (the
+// icon's PNGs are drawn from it by the build).
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-const [module_path, source_path, version, output, tools] = process.argv.slice(2);
+const [module_path, source_path, version, output, tools, site] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
 const { minify } = createRequire(join(tools, 'package.json'))('terser');
@@ -56,20 +60,19 @@ for (const [name, text] of [['script', script], ['style', style]]) {
 }
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-const policy = [
+// The page allows its own script and style, WebAssembly, and nothing
+// else: `more` are what the site also needs.
+const policy_of = (more) => [
     "default-src 'none'",
     `script-src ${hash(script)} 'wasm-unsafe-eval'`,
     `style-src ${hash(style)}`,
-    // No icon: the page names an empty one, so that no browser asks for
-    // one of its own.
-    'img-src data:',
+    ...more,
     "base-uri 'none'",
     "form-action 'none'",
 ].join('; ');
 
 const escape_html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-const values = {
-    CSP: policy,
+const common = {
     VERSION: version,
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
@@ -78,16 +81,55 @@ const values = {
     SOURCE_NAME: escape_html(basename(source_path)),
     SOURCE: escape_html(readFileSync(source_path, 'utf8')),
 };
-// Each placeholder once, and nothing inserted is read again.
-const page = source('page.html').replace(/@(CSP|VERSION|STYLE|SCRIPT|MODULE|SOURCE_NAME|SOURCE|LICENSE)@/g, (_, name) => {
-    if (!(name in values)) {
-        throw new Error(`@${name}@ twice in page.html`);
+// The template with each placeholder filled once; nothing inserted is read
+// again.
+const filled = (template, values) => {
+    const left = { ...values };
+    const text = template.replace(/@([A-Z_]+)@/g, (_, name) => {
+        if (!(name in left)) {
+            throw new Error(`@${name}@ is not a placeholder of this file, or stands in it twice`);
+        }
+        const value = left[name];
+        delete left[name];
+        return value;
+    });
+    if (Object.keys(left).length > 0) {
+        throw new Error(`the template lacks @${Object.keys(left).join('@, @')}@`);
     }
-    const value = values[name];
-    delete values[name];
-    return value;
-});
-if (Object.keys(values).length > 0) {
-    throw new Error(`page.html lacks @${Object.keys(values).join('@, @')}@`);
+    return text;
+};
+
+// The page alone: no icon (it names an empty one, so that no browser
+// asks for one of its own), no manifest, no service worker.
+writeFileSync(output, filled(source('page.html'), {
+    ...common, CSP: policy_of(['img-src data:']), LINKS: '<link rel="icon" href="data:,">',
+}));
+
+// The site: the same page as index.html, with its manifest, its icons,
+// the colours it is drawn in, and the service worker that keeps the
+// site's files for use with no network. The page installs the worker
+// itself, where a manifest names it as a site.
+if (site !== undefined) {
+    const colour = (name) => new RegExp(`--${name}: (#[0-9a-f]{6})`).exec(source('page.css'))[1];
+    const title = /<title>([^<]*)<\/title>/.exec(source('page.html'))[1];
+    const icons = [['icon.svg', 'any', 'image/svg+xml'], ['icon-192.png', '192x192', 'image/png'],
+        ['icon-512.png', '512x512', 'image/png']];
+    writeFileSync(join(site, 'index.html'), filled(source('page.html'), {
+        ...common, CSP: policy_of(["img-src 'self' data:", "manifest-src 'self'", "worker-src 'self'"]),
+        LINKS: [
+            '<link rel="icon" href="icon.svg" type="image/svg+xml">',
+            '<link rel="apple-touch-icon" href="icon-192.png">',
+            '<link rel="manifest" href="manifest.webmanifest">',
+            `<meta name="theme-color" content="${colour('ink')}">`,
+        ].join('\n'),
+    }));
+    writeFileSync(join(site, 'manifest.webmanifest'), `${JSON.stringify({
+        id: './', name: title, short_name: 'celdemo',
+        description: 'The real program, run as WebAssembly: what it writes, the list in its memory and the line of its source that did it, step by step.',
+        start_url: './', scope: './', display: 'standalone', theme_color: colour('ink'), background_color: colour('paper'),
+        icons: icons.map(([src, sizes, type]) => ({ src, sizes, type })),
+    }, null, 2)}\n`);
+    const files = ['./', 'index.html', 'manifest.webmanifest', ...icons.map(([src]) => src)];
+    writeFileSync(join(site, 'sw.js'), filled(source('site/sw.js'), { VERSION: version, FILES: JSON.stringify(files) }));
+    writeFileSync(join(site, 'icon.svg'), source('site/icon.svg'));
 }
-writeFileSync(output, page);

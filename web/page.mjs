@@ -467,3 +467,11 @@ if (typeof WebAssembly !== 'object') {
         }
     }
 }
+
+// Served as the site, whose head names a manifest, the page installs the
+// site's service worker, which keeps its files for use with no network;
+// the page alone, or opened from a file, installs none. Where the browser
+// refuses it, the page works as it is.
+if (document.querySelector('link[rel="manifest"]') && location.protocol !== 'file:' && 'serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}

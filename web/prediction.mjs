@@ -201,7 +201,7 @@ export function predict_mode({ form, told, score, statement, source_name, checke
             const slip = verdict.slip === null ? '' : ` A known slip: ${verdict.slip}.`;
             verdicts.ending = {
                 right: verdict.right,
-                words: `${verdict.right ? '' : `This run's ending is ${truth}.${slip} `}${ending_told(run.result, truth)}`,
+                words: `${verdict.right ? '' : `This run's ending: ${ending_words[truth]}.${slip} `}${ending_told(run.result, truth)}`,
             };
             ending = { step: shown, given: given.ending };
         }

@@ -140,6 +140,10 @@ const slips = [
             q.truth[field] === q.before[field] && given !== q.before[field],
     },
     {
+        name: 'a new cell holds 0 until the program sets its value',
+        is: (field, given, q) => field.endsWith('.value') && q.truth[field] === '0' && given !== '' && given !== '0',
+    },
+    {
         name: 'the program says what it will do before it does it: this line is written before the statement that follows it runs',
         is: (field, given, q) => q.next !== null && q.truth[field] === q.before[field] && given === q.next[field] &&
             given !== q.before[field],
@@ -148,10 +152,6 @@ const slips = [
         name: 'a new cell is linked to nothing until a statement links it',
         is: (field, given, q) => cell_names.includes(given) && q.before[`${given}.value`] === '' &&
             q.truth[`${given}.value`] !== '' && q.truth[field] !== given && !field.endsWith('.value'),
-    },
-    {
-        name: 'a new cell holds 0 until the program sets its value',
-        is: (field, given, q) => field.endsWith('.value') && q.truth[field] === '0' && given !== '' && given !== '0',
     },
     {
         name: 'null is a link to no cell; unmade is no cell at all',

@@ -32,6 +32,10 @@
 //                                     null where the engine does not tell
 //   requests()                        every URL the page asked for, or null
 //                                     where the engine does not tell
+//   protocol(METHOD, PARAMETERS)      Chromium only (null elsewhere): a call
+//                                     of its DevTools protocol, answered
+//   offline(ON)                       Chromium only (null elsewhere): the
+//                                     browser's offline mode on or off
 //   close()
 // Every check that an engine cannot make says why, where the table is
 // (page.test.mjs).
@@ -56,7 +60,7 @@ const wait_limit = 30;
 // The page as puppeteer-core drives it, in Chromium or Firefox: in a
 // browser context of its own, which closing the page ends; `prepare` sets
 // what the engine sets per page before it loads.
-async function puppeteer_page(browser, url, view, prepare = async () => {}) {
+async function puppeteer_page(browser, url, view, prepare = async () => {}, devtools = false) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     await prepare(page);
@@ -92,6 +96,8 @@ async function puppeteer_page(browser, url, view, prepare = async () => {}) {
         // Data: addresses are no network request: Firefox's own font for
         // its file view asks for one.
         requests: () => requests.filter((url) => !url.startsWith('data:')),
+        protocol: devtools ? async (method, parameters) => (await page.createCDPSession()).send(method, parameters) : null,
+        offline: devtools ? (on) => page.setOfflineMode(on) : null,
         close: () => context.close(),
     };
 }
@@ -107,7 +113,7 @@ async function launch_chromium(require) {
         open: (url, view) => puppeteer_page(browser, url, view, async (page) => {
             await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme ?? 'light' }]);
             await page.setJavaScriptEnabled(view.javascript ?? true);
-        }),
+        }, true),
         close: () => browser.close(),
     };
 }
@@ -319,6 +325,8 @@ async function launch_webkit(_require, { scratch }) {
                 },
                 errors: () => null,
                 requests: () => null,
+                protocol: null,
+                offline: null,
                 close: () => session('DELETE', ''),
             };
         },

@@ -1,7 +1,8 @@
 // What a run of the program writes, as the page's tests expect it: the
-// transcript, whole and line by line, the program's reports, and the lines
+// transcript, whole and line by line, the program's reports, the lines
 // of its source that each step marks, every line number read from the
-// source itself, never written here.
+// source itself, never written here, and the answers of predict mode at
+// each line of a normal run, written here by hand.
 //
 // Set by CTest:
 //   CELDEMO_TRANSCRIPT  the twelve lines of a normal run
@@ -84,3 +85,36 @@ export const reports = {
     device: '\nraised DEVICE_ERROR : write to standard output failed: No space left on device\n',
     storage: '\nraised STORAGE_ERROR : heap exhausted\n',
 };
+
+// A row of predict mode's answers: the three named links, then each
+// cell's value and link ('' and 'unmade' for a cell not made yet), then
+// the values that the line writes, where it writes the list.
+function row(head, new_cell, current, cells, output = null) {
+    const fields = { head, new_cell, current };
+    ['cell1', 'cell2', 'cell3'].forEach((name, i) => {
+        const [value, next] = cells[i] ?? ['', 'unmade'];
+        fields[`${name}.next`] = next;
+        fields[`${name}.value`] = value;
+    });
+    return { fields, output };
+}
+// The normal run: the list after each of its twelve lines, cell by cell.
+const two_cells = [['14', 'null'], ['0', 'null']];
+const second_set = [['14', 'null'], ['21', 'null']];
+const attached = [['14', 'cell2'], ['21', 'null']];
+const third_made = [['14', 'cell2'], ['21', 'null'], ['35', 'null']];
+const inserted = [['14', 'cell2'], ['21', 'cell3'], ['35', 'null']];
+export const normal_run = [
+    row('null', 'null', 'null', []),
+    row('cell1', 'cell2', 'null', two_cells),
+    row('cell1', 'cell2', 'null', two_cells),
+    row('cell1', 'cell2', 'null', second_set),
+    row('cell1', 'cell2', 'null', second_set),
+    row('cell1', 'cell2', 'null', attached),
+    row('cell1', 'cell2', 'cell2', attached, [14, 21]),
+    row('cell1', 'cell3', 'cell2', third_made),
+    row('cell1', 'cell3', 'cell2', third_made),
+    row('cell1', 'cell3', 'cell2', inserted),
+    row('cell1', 'cell3', 'cell3', inserted, [14, 21, 35]),
+    row('cell1', 'cell3', 'cell3', inserted),
+];

@@ -41,7 +41,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { engine_names, launch } from './engines.mjs';
-import { insertion_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';
+import { insertion_check, normal_run, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
@@ -899,6 +899,8 @@ checks.push({
         assert.match(svg, /<title>celdemo: the list after line 7<\/title><desc>After line 7: head → cell1 at 0x[0-9a-f]+ holding 14 → /);
         assert.match(svg, /<style>[^<]*\.list text \{ fill: #1b1b1b; \}/, 'light colours written in, whatever the screen\'s');
         assert.doesNotMatch(svg, /var\(--/);
+        assert.match(svg, /^<svg [^>]*font-family="ui-monospace, DejaVu Sans Mono, monospace" font-size="13\.6"/m,
+            'its font as attributes too, for a reader that takes no style sheet');
         writeFileSync(join(folder, file.name), svg);
         const expected = await drawn_cells(page);
         assert.equal(expected.length, 2);
@@ -951,6 +953,369 @@ checks.push({
     },
 });
 
+// Predict mode, as a learner answers it: the form's fields, what they
+// hold and how each was judged.
+const form_state = (page) => page.evaluate(() => {
+    const form = document.getElementById('prediction');
+    const asked = [...form.querySelectorAll('select, input')].filter((control) => !control.closest('[hidden]'));
+    return {
+        hidden: form.hidden,
+        legend: form.querySelector('fieldset:not([hidden]) > legend')?.textContent ?? null,
+        verdict: form.dataset.verdict ?? null,
+        // In the order asked: a driver may hand an object's keys back sorted.
+        names: asked.map((control) => control.name),
+        fields: Object.fromEntries(asked.map((control) => [control.name, control.value])),
+        verdicts: Object.fromEntries(asked.filter((control) => control.dataset.verdict)
+            .map((control) => [control.name, control.dataset.verdict])),
+        invalid: asked.filter((control) => control.getAttribute('aria-invalid') === 'true').map((control) => control.name),
+    };
+});
+// The answers given, as a learner gives them: each field set, then its
+// change event.
+const answer = (page, given) => page.evaluate((given) => {
+    const form = document.getElementById('prediction');
+    for (const [name, value] of Object.entries(given)) {
+        const control = form.elements.namedItem(name);
+        control.value = value;
+        control.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+}, given);
+// The table's answer after line `line` of a normal run, the values it
+// writes included where it writes the list.
+const answer_of = (line) => {
+    const { fields, output } = normal_run[line - 1];
+    return output === null ? fields : { ...fields, output: output.join(' ') };
+};
+// What the field that has the focus is told of, by its aria-describedby.
+const focused_description = (page) => page.evaluate(() => {
+    const described = document.activeElement.getAttribute('aria-describedby');
+    return { name: document.activeElement.name, text: described && document.getElementById(described).textContent };
+});
+const query = (page) => page.evaluate(() => location.search);
+
+checks.push({
+    name: 'predict mode: a whole run answered right, each line asked before it is shown, the score 12 of 12',
+    origin: 'http', file: 'celdemo.html?mode=predict#line=1', view: desktop,
+    async run(page, { shot }) {
+        assert.equal(await page.evaluate(() => document.getElementById('mode').value), 'predict');
+        for (let line = 1; line <= 12; ++line) {
+            assert.match(await text_of(page, 'progress'), new RegExp(`^Line ${line} of 12: what will the list be after it\\?`));
+            assert.equal(await text_of(page, 'stdout'), first_lines(line - 1), `line ${line} is not shown before it is answered`);
+            assert.equal((await current_line(page)) ?? null, null);
+            const asked = await form_state(page);
+            assert.equal(asked.hidden, false);
+            assert.equal(asked.legend, `After line ${line}`);
+            const { output, ...fields } = asked.fields;
+            assert.deepEqual(fields, normal_run[Math.max(line - 2, 0)].fields, `line ${line}: the fields start as the list before it`);
+            assert.equal(output !== undefined, normal_run[line - 1].output !== null, `line ${line}: the values it writes asked`);
+            assert.deepEqual(asked.verdicts, {});
+            await answer(page, answer_of(line));
+            await page.click('#check');
+            const checked = await form_state(page);
+            assert.equal(checked.verdict, 'right', `line ${line}: ${JSON.stringify(checked.verdicts)}`);
+            assert.deepEqual(checked.invalid, []);
+            assert.match(await text_of(page, 'verdict'), /^(\d+) of \1 right\.$/);
+            await assert_at_line(page, line);
+            if (line === 7) {
+                await shot('predict-line-7-right');
+            }
+            if (line < 12) {
+                await page.click('#next');
+            }
+        }
+        assert.equal(await text_of(page, 'score'), '12 of 12 steps right at the first try.');
+        assert.equal(await text_of(page, 'status'), '0');
+        await assert_no_error(page);
+    },
+});
+
+checks.push({
+    name: 'predict mode: a wrong answer is marked and announced, its why tied to it and its statement marked, and kept when the step is seen again',
+    origin: 'http', file: 'celdemo.html?mode=predict#line=5', view: desktop,
+    async run(page, { shot }) {
+        await answer(page, { 'cell1.next': 'cell2' });
+        await page.click('#check');
+        const checked = await form_state(page);
+        assert.equal(checked.verdict, 'wrong');
+        assert.deepEqual(checked.invalid, ['cell1.next']);
+        assert.equal(checked.verdicts['cell1.next'], 'wrong');
+        assert.deepEqual(Object.entries(checked.verdicts).filter(([, verdict]) => verdict === 'right').length, 8);
+        assert.equal(await text_of(page, 'verdict'), '8 of 9 right; wrong: cell1.next.');
+        const made = source.line_of('head = cell::create();');
+        assert.deepEqual(await focused_description(page), {
+            name: 'cell1.next',
+            text: `\u2717 wrong. After line 5, cell1.next is null: line ${made} of celdemo.cpp (head = cell::create();) ` +
+                'gave it that. A known slip: the program says what it will do before it does it: this line is written ' +
+                'before the statement that follows it runs.',
+        });
+        assert.equal(await page.evaluate(() => document.querySelector('#source [data-explained]')?.dataset.line), String(made));
+        assert.equal(await seen_in_source(page, made), true, 'the statement is brought into view');
+        assert.equal(await current_line(page), transcript_lines[4], 'then the line is shown');
+        await shot('predict-line-5-wrong');
+
+        await page.click('#next');
+        assert.equal((await form_state(page)).verdict, null, 'line 6 is asked afresh');
+        await page.click('#back');
+        const again = await form_state(page);
+        assert.equal(again.fields['cell1.next'], 'cell2', 'the answer is kept');
+        assert.deepEqual(again.invalid, ['cell1.next']);
+        assert.equal(await current_line(page), transcript_lines[4]);
+
+        // Tried again and right: the step still counts as wrong at the
+        // first try, and the last step links to it.
+        await answer(page, { 'cell1.next': 'null' });
+        await page.click('#check');
+        assert.equal((await form_state(page)).verdict, 'right');
+        await page.click('#last');
+        await answer(page, answer_of(12));
+        await page.click('#check');
+        assert.equal(await text_of(page, 'score'), '1 of 12 steps right at the first try. Went wrong: line 5.');
+        assert.equal(await page.evaluate(() => document.querySelector('#score a').getAttribute('href')), '#line=5');
+        await assert_no_error(page);
+    },
+});
+
+// How a changed run ends, asked first: each answered wrong, then right.
+for (const [what, point, right, wrong, told] of [
+    ['a cycle', ['35.next', '14', 10], 'cycle', 'exit', /^\u2717 wrong\. This run's ending: cycle: the walk never ends\. A known slip: a walk that comes back to a cell it has written never ends\. The walk came back/],
+    ['a report', ['14.next', 'null', 9], 'report', 'exit', /^\u2717 wrong\. This run's ending: report: .* The program's own check stopped it: raised CONSTRAINT_ERROR : celdemo\.cpp:\d+ access check failed, exit status 1\.$/],
+    ['a stray address', ['14.next', 'stray', 6], 'undefined', 'exit', /^\u2717 wrong\. This run's ending: undefined: .* A known slip: this machine's ending is not the program's: .* On this machine the run ended normally, with exit status 0\. Another machine could do otherwise/],
+]) {
+    checks.push({
+        name: `predict mode after a change that makes ${what}: "How will this run end?" asked first, once, "${right}" right and "${wrong}" wrong`,
+        origin: 'http', file: `celdemo.html?cut=${point[0]}&to=${point[1]}&after=${point[2]}&mode=predict#line=1`, view: desktop,
+        async run(page) {
+            const asked = await form_state(page);
+            assert.equal(asked.names[0], 'ending', 'the first question');
+            assert.equal(await page.evaluate(() => document.querySelector('label[for="predict-ending"]').textContent),
+                'How will this run end?');
+            await answer(page, { ...answer_of(1), ending: wrong });
+            await page.click('#check');
+            assert.deepEqual((await form_state(page)).invalid, ['ending']);
+            const wrong_told = await focused_description(page);
+            assert.equal(wrong_told.name, 'ending');
+            assert.match(wrong_told.text, told);
+            await answer(page, { ending: right });
+            await page.click('#check');
+            assert.equal((await form_state(page)).verdict, 'right');
+            await page.click('#next');
+            assert.equal('ending' in (await form_state(page)).fields, false, 'asked once');
+            await page.click('#back');
+            assert.equal((await form_state(page)).fields.ending, right, 'and kept');
+            await assert_no_error(page);
+        },
+    });
+}
+
+for (const [view_name, view] of [['a phone held at 390 x 844', held], ['a 320 px screen', { width: 320, height: 640 }]]) {
+    checks.push({
+        name: `predict mode on ${view_name}: the question, the drawing and Check fit the width, asked and answered`,
+        origin: 'http', file: 'celdemo.html?mode=predict#line=7', view,
+        async run(page, { shot }) {
+            const fits = () => page.evaluate(() => {
+                const right = (selector) => document.querySelector(selector).getBoundingClientRect().right;
+                return { page: document.documentElement.scrollWidth, width: innerWidth, form: right('#prediction'),
+                    check: right('#check'), drawing: right('#drawing'),
+                    fields: Math.max(...[...document.querySelectorAll('#prediction select, #prediction input')]
+                        .map((control) => control.getBoundingClientRect().right)) };
+            });
+            for (const state of ['asked', 'answered']) {
+                const seen = await fits();
+                for (const [what, right] of Object.entries(seen)) {
+                    assert.ok(right <= seen.width + 1, `${state}: ${what} reaches ${right} of ${seen.width}`);
+                }
+                if (state === 'asked') {
+                    await answer(page, { current: 'cell1', 'cell1.next': 'null' });
+                    await page.click('#check');
+                }
+            }
+            await shot(`predict-${view.width}`);
+        },
+    });
+}
+
+// The run in the address: each control written as it changes, and read
+// back on load, from a file and over http.
+for (const origin of ['file', 'http']) {
+    checks.push({
+        name: `from ${origin}: every choice and the mode are written to the address as they change, and read back from it`,
+        origin, file: 'celdemo.html#line=3', view: desktop,
+        async run(page, { url }) {
+            await choose(page, 'situation', 'small_heap');
+            assert.equal(await query(page), '?console=small-heap');
+            await choose(page, 'situation', 'refuse_output');
+            assert.equal(await query(page), '?console=full-device');
+            await choose(page, 'situation', 'normal');
+            assert.equal(await query(page), '');
+            await point_after(page, '35.next', '14', 10);
+            await choose(page, 'mode', 'predict');
+            assert.equal(await query(page), '?cut=35.next&to=14&after=10&mode=predict');
+            await choose(page, 'cut', 'new_cell');
+            await choose(page, 'cut-to', 'outside');
+            await choose(page, 'cut-after', '4');
+            await choose(page, 'mode', 'watch');
+            assert.equal(await query(page), '?cut=new_cell&to=outside&after=4');
+            await point_after(page, '35.next', '14', 10);
+            await choose(page, 'situation', 'small_heap');
+            await choose(page, 'mode', 'predict');
+            const written = await page.evaluate(() => location.href);
+            assert.equal(written, `${url}?console=small-heap&cut=35.next&to=14&after=10&mode=predict#line=1`);
+            await page.goto(written.replace('console=small-heap&', '').replace('#line=1', '#line=10'));
+            await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+            const controls = await page.evaluate(() => ['situation', 'cut', 'cut-to', 'cut-after', 'mode']
+                .map((id) => document.getElementById(id).value));
+            assert.deepEqual(controls, ['normal', '35.next', '14', '10', 'predict']);
+            assert.match(await text_of(page, 'progress'), /^Line 10 of 10: what will the list be after it\?/);
+            await choose(page, 'mode', 'watch');
+            await assert_at_line(page, 10, 10);
+            await assert_no_error(page);
+        },
+    });
+}
+
+// Addresses the page does not understand: what it says, and what it shows
+// instead; nothing thrown, nothing of the address rendered as markup, and
+// a course's own keys kept.
+const markup = '<img src=x onerror="document.title=1">';
+for (const [what, address, said, shown] of [
+    ['a key of a course\'s own', '?lesson=3&cut=35.next&to=14&after=10', /has "lesson", which this page does not use; it is kept as it is\.$/, 'changed'],
+    ['an unknown value', '?cut=tail', /asks for cut="tail", which this page does not know: it shows the run with no link changed\.$/, 'normal'],
+    ['a change after line 0', '?cut=14.next&to=null&after=0', /asks for after="0".* lines 1 to 11, so it shows the run with no link changed\.$/, 'normal'],
+    ['a change after line 99', '?cut=14.next&to=null&after=99', /asks for after="99"/, 'normal'],
+    ['a change to a cell not there yet', '?cut=35.next&to=null&after=2', /could not be made\. Nothing was changed: right after line 2, there was no cell holding 35 yet\. It shows the normal run\.$/, 'unchanged'],
+    ['markup in a value', `?mode=${encodeURIComponent(markup)}`, /asks for mode="<img src=x onerror=\\"document\.title=1\\">", which this page does not know/, 'normal'],
+    ['a line past the last', '#line=99', /asks for line 99, which this run does not have: it shows line 12\.$/, 'normal'],
+    ['a step it does not know', '#step=3', /asks for the step "step=3", which this page does not know/, 'normal'],
+]) {
+    checks.push({
+        name: `an address with ${what} is said on the page, which shows what it can`,
+        origin: 'http', file: `celdemo.html${address}`, view: desktop, loaded: false,
+        async run(page) {
+            await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+            const problem = await page.evaluate(() => {
+                const found = document.getElementById('problem');
+                return { hidden: found.hidden, text: found.textContent, elements: found.children.length };
+            });
+            assert.equal(problem.hidden, false);
+            assert.match(problem.text, said);
+            assert.equal(problem.elements, 0, 'no markup from the address');
+            assert.equal(await page.evaluate(() => document.title), 'celdemo: a linked list, built step by step');
+            assert.deepEqual(page.errors() ?? [], []);
+            assert.equal(await disabled(page, 'first'), false, 'the page is usable');
+            if (shown !== 'changed') {
+                // A change that could not be made stays chosen, as the
+                // address asked for it.
+                assert.equal(await page.evaluate(() => document.getElementById('cut').value), shown === 'normal' ? '' : '35.next');
+                assert.equal(await text_of(page, 'stderr'), '');
+            } else {
+                assert.match(await query(page), /^\?lesson=3&cut=35\.next&to=14&after=10$/, 'the course\'s key kept');
+                assert.equal(await text_of(page, 'status'), 'none: the page stopped the run');
+            }
+            assert.equal(await text_of(page, 'stdout'), shown === 'changed' ? first_lines(10) + stops[0].open_line : transcript);
+        },
+    });
+}
+
+// "Copy a link to this step": on the clipboard, or, where the browser
+// keeps the clipboard to itself, in a field, selected.
+for (const [what, clipboard] of [['the clipboard takes it', 'resolve'], ['the clipboard is refused', 'reject']]) {
+    checks.push({
+        name: `copy a link to this step: ${what}`,
+        origin: 'http', file: 'celdemo.html?cut=14.next&to=stray&after=6#line=7', view: desktop,
+        async run(page) {
+            await page.evaluate((clipboard) => {
+                const taken = (text) => {
+                    globalThis.copied = text;
+                    return Promise[clipboard](new DOMException('refused', 'NotAllowedError'));
+                };
+                Object.defineProperty(navigator, 'clipboard', { value: { writeText: taken }, configurable: true });
+            }, clipboard);
+            await page.click('#copy-link');
+            await page.wait_for(() => document.getElementById('link-told').textContent !== '');
+            const href = await page.evaluate(() => location.href);
+            assert.match(href, /\?cut=14\.next&to=stray&after=6#line=7$/);
+            assert.equal(await page.evaluate(() => globalThis.copied), href);
+            const field = await page.evaluate(() => {
+                const found = document.getElementById('link-field');
+                return { hidden: found.hidden, value: found.value, focused: document.activeElement === found,
+                    selected: found.value.slice(found.selectionStart, found.selectionEnd) };
+            });
+            if (clipboard === 'resolve') {
+                assert.match(await text_of(page, 'link-told'), /^The link to this step is on the clipboard/);
+                assert.equal(field.hidden, true);
+            } else {
+                assert.match(await text_of(page, 'link-told'), /copy the link from the field below/);
+                assert.deepEqual(field, { hidden: false, value: href, focused: true, selected: href });
+            }
+        },
+    });
+}
+
+// The worksheet, printed in predict mode on each paper, with and without
+// its answers.
+for (const key of [false, true]) {
+    checks.push({
+        name: `the worksheet, ${key ? 'with' : 'without'} its answers, printed on A4 and on Letter: a row a line, the first filled in, beside the source, black on white`,
+        origin: 'http', file: 'celdemo.html?mode=predict#line=4', view: { ...desktop, scheme: 'dark' },
+        cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
+        async run(page, { folder }) {
+            assert.equal(await text_of(page, 'print'), 'Print a worksheet');
+            if (key) {
+                await page.click('#answer-key');
+            }
+            for (const format of ['A4', 'Letter']) {
+                const pdf = join(folder, `worksheet-${key ? 'key' : 'blank'}-${format}.pdf`);
+                await page.pdf(pdf, format);
+                const pages = Number(/^Pages:\s+(\d+)$/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
+                assert.equal(pages, key ? 2 : 1, `${format}: the sheet on a page, the answers on one of their own`);
+                // Read as laid out, a row of the table a line of text.
+                const read = (number) => execFileSync('pdftotext', ['-layout', '-f', number, '-l', number, pdf, '-'],
+                    { encoding: 'utf8' }).replaceAll('\u200B', '');
+                // Whether a line of text ends with the row `tokens`, after
+                // the source's line beside it, if any.
+                const has_row = (text, tokens) => text.split('\n').some((found) => {
+                    const words = found.trim().split(/\s+/);
+                    return words.slice(-tokens.length).join(' ') === tokens.join(' ') &&
+                        (words.length === tokens.length || /\s{3,}$/.test(found.slice(0, found.lastIndexOf(tokens[0]))));
+                });
+                const sheet = read('1');
+                assert.match(fold(sheet), /^celdemo: a linked list, built step by step: a worksheet /);
+                for (const column of ['line', 'head', 'new_', 'current', 'output']) {
+                    assert.ok(sheet.includes(column), `${format}: the table's column ${column}`);
+                }
+                assert.match(sheet, /cell1\.\s+cell2\.\s+cell3\.\s+cell1\.\s+cell2\.\s+cell3\..*\n.*next\s+next\s+next\s+value\s+value\s+value/,
+                    `${format}: a column for each cell's link and value`);
+                assert.ok(has_row(sheet, ['1', 'null', 'null', 'null', 'unmade', 'unmade', 'unmade', '\u2014']),
+                    `${format}: the first row filled in:\n${sheet}`);
+                for (let line = 2; line <= 12; ++line) {
+                    assert.ok(has_row(sheet, normal_run[line - 1].output === null ? [String(line), '\u2014'] : [String(line)]),
+                        `${format}: row ${line} left to fill in, its output too where it writes the list`);
+                }
+                assert.ok(fold(sheet).includes(`${source.line_of('CHECK_LINK(current)->next = new_cell;')} CHECK_LINK(current)->next = new_cell;`),
+                    `${format}: the source beside it`);
+                if (key) {
+                    const answers = read('2');
+                    assert.match(fold(answers), /^celdemo: a linked list, built step by step: a worksheet: the answers /);
+                    for (let line = 1; line <= 12; ++line) {
+                        const { fields, output } = normal_run[line - 1];
+                        const cells = ['head', 'new_cell', 'current', 'cell1.next', 'cell2.next', 'cell3.next', 'cell1.value',
+                            'cell2.value', 'cell3.value'].map((name) => fields[name]).filter((value) => value !== '');
+                        assert.ok(has_row(answers, [String(line), ...cells, ...(output?.map(String) ?? ['\u2014'])]),
+                            `${format}: line ${line} answered:\n${answers}`);
+                    }
+                }
+                for (const control of ['Check', 'Next line', 'Print a worksheet']) {
+                    assert.ok(!sheet.includes(control), `${format}: no "${control}" on paper`);
+                }
+                const grey = execFileSync('pdftoppm', ['-gray', '-r', '50', '-f', '1', '-l', '1', pdf], { maxBuffer: 1 << 26 });
+                const [header, width, height] = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(grey.subarray(0, 32).toString('latin1'));
+                const pixels = grey.subarray(header.length, header.length + width * height);
+                assert.ok(pixels.reduce((sum, value) => sum + value, 0) / pixels.length > 0.85 * 255, `${format}: white paper`);
+            }
+        },
+    });
+}
+
 const views = [
     ['desktop-light', { ...desktop, scheme: 'light' }],
     ['desktop-dark', { ...desktop, scheme: 'dark' }],
@@ -959,6 +1324,8 @@ const views = [
 ];
 const states = [
     ['whole-run', null],
+    ['predict-asked', null],
+    ['predict-answered', null],
     ['line-1', null],
     ['line-8-cut', ['14.next', 'null', 6]],
     ['report', ['14.next', 'null', 9]],
@@ -968,10 +1335,15 @@ for (const [view_name, view] of views) {
     for (const [state, cut] of states) {
         checks.push({
             name: `axe: no violations and no sideways scroll, ${view_name}, ${state}`,
-            origin: 'http', file: `celdemo.html${state.startsWith('line-') ? `#line=${state.split('-')[1]}` : ''}`, view,
+            origin: 'http', file: `celdemo.html${state.startsWith('line-') ? `#line=${state.split('-')[1]}`
+                : state.startsWith('predict') ? '?mode=predict#line=7' : ''}`, view,
             async run(page, { shot, engine }) {
                 if (cut !== null) {
                     await point_after(page, ...cut);
+                }
+                if (state === 'predict-answered') {
+                    await answer(page, { current: 'cell1', output: '14' });
+                    await page.click('#check');
                 }
                 // axe is added to the page from outside, as the driver runs a
                 // script: the page's own policy allows no script but its own.

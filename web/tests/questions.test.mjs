@@ -1,0 +1,162 @@
+// Predict mode's questions and their checking (questions.mjs), with the
+// real module run through the page's host: the normal run's answers, every
+// field at every line, written out here by hand; and every changed run a
+// learner can make, where the host's own memory is the truth: the right
+// answer is marked right, and a wrong one in each field is marked wrong.
+//
+// Set by CTest: CELDEMO_MODULE, CELDEMO_SOURCE, CELDEMO_TRANSCRIPT, as
+// host.test.mjs says.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { describe, test } from 'node:test';
+
+import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, value_fields }
+    from '../questions.mjs';
+import { run } from '../wasi_host.mjs';
+import { normal_run, source_at, transcript_lines } from './expected.mjs';
+
+const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
+const source = source_at(process.env.CELDEMO_SOURCE);
+const statement = (line) => readFileSync(process.env.CELDEMO_SOURCE, 'utf8').split('\n')[line - 1].trim();
+
+// The questions of a run, one for each line it ended.
+const questions_of = (result) => result.before_changes.map((_, i) => question(result, i + 1, result.stdout.split(/(?<=\n)/)[i]));
+
+// Another answer than `truth` for `field`: where a slip is known, the
+// slip's (what the field held before the line, or what it will hold after
+// the next), else the next option along.
+function wrong_answer(q, field) {
+    for (const slip of [q.before[field], q.next?.[field]]) {
+        if (slip !== undefined && slip !== q.truth[field]) {
+            return slip;
+        }
+    }
+    if (field.endsWith('.value')) {
+        return q.truth[field] === '7' ? '8' : '7';
+    }
+    return link_options[(link_options.indexOf(q.truth[field]) + 1) % link_options.length];
+}
+
+describe('the normal run', () => {
+    const result = run(bytes);
+    const questions = questions_of(result);
+
+    test('the truth after each line is the table\'s, every field', () => {
+        assert.equal(questions.length, 12);
+        questions.forEach((q, i) => {
+            assert.deepEqual(q.truth, normal_run[i].fields, `after line ${i + 1}`);
+            assert.deepEqual(q.output, normal_run[i].output, `the values line ${i + 1} writes`);
+            assert.deepEqual(q.before, i === 0 ? normal_run[0].fields : normal_run[i - 1].fields, `before line ${i + 1}`);
+        });
+    });
+
+    test('the table\'s answers are all right; each field answered otherwise is wrong, and only that field', () => {
+        questions.forEach((q, i) => {
+            const given = { ...normal_run[i].fields, output: normal_run[i].output?.join('  ') };
+            const verdict = check(q, given);
+            assert.equal(verdict.right, verdict.total, `line ${i + 1}: ${JSON.stringify(verdict.fields)}`);
+            for (const field of [...link_fields, ...value_fields]) {
+                const answer = wrong_answer(q, field);
+                const found = check(q, { ...given, [field]: answer });
+                assert.equal(found.fields[field].right, false, `line ${i + 1}: ${field} = ${answer} is wrong`);
+                assert.equal(found.right, found.total - 1, `line ${i + 1}: only ${field} is wrong`);
+            }
+            if (q.output !== null) {
+                assert.equal(check(q, { ...given, output: '14' }).fields.output.right, false);
+                assert.equal(check(q, { ...given, output: `${given.output} 0` }).fields.output.right, false);
+            }
+        });
+    });
+
+    test('a value is read as a number: blanks and a plus sign do not matter, an empty field is no value', () => {
+        const q = questions[3];
+        assert.equal(check(q, { ...normal_run[3].fields, 'cell2.value': ' +21 ' }).fields['cell2.value'].right, true);
+        assert.equal(check(q, { ...normal_run[3].fields, 'cell3.value': '0' }).fields['cell3.value'].right, false);
+        assert.equal(check(q, { ...normal_run[3].fields, 'cell2.value': '' }).fields['cell2.value'].right, false);
+    });
+
+    // The slips, each where it is made, with its name and the line of the
+    // source that the explanation marks.
+    const slips = [
+        // line, field, the answer, the slip's name, the statement marked
+        [5, 'cell1.next', 'cell2', /says what it will do before it does it/, 'head = cell::create();'],
+        [7, 'cell1.next', 'null', /the walk moves current, not the cells/, 'CHECK_LINK(head)->next = new_cell;'],
+        [8, 'cell2.next', 'cell3', /a new cell is linked to nothing until a statement links it/, 'new_cell = cell::create();'],
+        [3, 'cell2.value', '21', /a new cell holds 0 until the program sets its value/, 'new_cell = cell::create();'],
+        [1, 'head', 'unmade', /null is a link to no cell; unmade is no cell at all/, null],
+    ];
+    for (const [line, field, answer, slip, marked] of slips) {
+        test(`line ${line}, ${field} = ${answer}: the slip is named and the statement that set the field marked`, () => {
+            const q = questions[line - 1];
+            const verdict = check(q, { ...normal_run[line - 1].fields, [field]: answer }).fields[field];
+            assert.equal(verdict.right, false);
+            assert.match(verdict.slip, slip);
+            const why = explain(q, field, verdict, statement, 'celdemo.cpp');
+            assert.match(why.words, new RegExp(`^After line ${line}, ${field.replace('.', '\\.')} is `));
+            const expected_line = marked === null ? null : source.line_of(marked);
+            assert.equal(why.line, expected_line);
+        });
+    }
+});
+
+describe('every changed run', () => {
+    const links = ['head', 'new_cell', 'current', '14.next', '21.next', '35.next'];
+    const targets = [null, { holding: 14 }, { holding: 21 }, { holding: 35 }, 'stray', 'outside'];
+    const edits = links.flatMap((field) => targets.flatMap((to) =>
+        Array.from({ length: 11 }, (_, i) => ({ after_line: i + 1, field, to }))));
+
+    test('the memory\'s answer is right at every line, and a wrong one in any field is wrong', () => {
+        let checked = 0;
+        for (const edit of edits) {
+            const result = run(bytes, { edits: [edit] });
+            for (const q of questions_of(result)) {
+                const what = `${edit.field} to ${JSON.stringify(edit.to)} after line ${edit.after_line}, line ${q.line}`;
+                const given = { ...q.truth, output: q.output?.join(' ') };
+                const verdict = check(q, given);
+                assert.equal(verdict.right, verdict.total, what);
+                for (const field of [...link_fields, ...value_fields]) {
+                    assert.equal(check(q, { ...given, [field]: wrong_answer(q, field) }).fields[field].right, false,
+                        `${what}: ${field}`);
+                    checked += 1;
+                }
+            }
+        }
+        assert.ok(checked > 30000, `${checked} wrong answers checked`);
+    });
+
+    test('the truth is the list before the learner\'s change at its own line, and after it at the next', () => {
+        const result = run(bytes, { edits: [{ after_line: 6, field: '14.next', to: 'stray' }] });
+        const [at_six, at_seven] = questions_of(result).slice(5, 7);
+        assert.equal(at_six.truth['cell1.next'], 'cell2', 'the program set it so');
+        assert.equal(at_seven.before['cell1.next'], 'stray', 'the learner\'s change, before line 7');
+        assert.deepEqual(fields_of(result.lines[5]), at_seven.before);
+    });
+
+    // How a run ends, and the slips of that answer.
+    const endings = [
+        // the change, the truth, a wrong answer and its slip
+        [{ after_line: 10, field: '35.next', to: { holding: 14 } }, 'cycle', 'exit', /never ends/],
+        [{ after_line: 9, field: '14.next', to: null }, 'report', 'exit', null],
+        [{ after_line: 6, field: '14.next', to: 'stray' }, 'undefined', 'exit', /the source alone cannot tell/],
+        [{ after_line: 6, field: '14.next', to: 'outside' }, 'undefined', 'trap', null],
+        [{ after_line: 2, field: '35.next', to: null }, 'exit', 'report', null],
+    ];
+    for (const [edit, truth, wrong, slip] of endings) {
+        test(`${edit.field} to ${JSON.stringify(edit.to)} after line ${edit.after_line}: the run ends as "${truth}"`, () => {
+            const result = run(bytes, { edits: [edit] });
+            assert.equal(ending_of(result, edit), truth);
+            assert.equal(check_ending(truth, truth).right, true);
+            const verdict = check_ending(truth, wrong);
+            assert.equal(verdict.right, false);
+            if (slip !== null) {
+                assert.match(verdict.slip, slip);
+            }
+        });
+    }
+});
+
+test('the transcript\'s lines that write the list are lines 7 and 11', () => {
+    const result = run(bytes);
+    assert.deepEqual(questions_of(result).filter((q) => q.output !== null).map((q) => q.line), [7, 11]);
+    assert.equal(transcript_lines.length, 12);
+});
