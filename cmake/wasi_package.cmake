@@ -2,7 +2,7 @@
 # copied byte for byte into the packages folder under their release names,
 # and the installed site, zipped as one folder for a web server.
 file(GLOB_RECURSE module ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.wasm)
-file(GLOB_RECURSE page ${CPACK_TEMPORARY_DIRECTORY}/*/share/celdemo/celdemo.html)
+file(GLOB_RECURSE page ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.html)
 list(LENGTH module modules)
 list(LENGTH page pages)
 if(NOT modules EQUAL 1 OR NOT pages EQUAL 1)

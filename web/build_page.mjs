@@ -115,7 +115,7 @@ if (site !== undefined) {
     const icons = [['icon.svg', 'any', 'image/svg+xml'], ['icon-192.png', '192x192', 'image/png'],
         ['icon-512.png', '512x512', 'image/png']];
     writeFileSync(join(site, 'index.html'), filled(source('page.html'), {
-        ...common, CSP: policy_of(["img-src 'self' data:", "manifest-src 'self'", "worker-src 'self'"]),
+        ...common, CSP: policy_of(["img-src 'self'", "manifest-src 'self'", "worker-src 'self'"]),
         LINKS: [
             '<link rel="icon" href="icon.svg" type="image/svg+xml">',
             '<link rel="apple-touch-icon" href="icon-192.png">',

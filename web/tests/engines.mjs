@@ -11,8 +11,11 @@
 //             session of its own
 //
 // launch(ENGINE, TOOLS) gives { name, open(URL, VIEW), close() }; VIEW is
-// { width, height, scheme: 'light' | 'dark', scale, javascript, init },
-// init a script to run before the page's own. open() gives a page:
+// { width, height, scheme: 'light' | 'dark', scale, javascript, init,
+// lasting }, init a script to run before the page's own, lasting for the
+// browser's own profile in Chromium and Firefox (a browser keeps a site
+// installed there, not in a context of a page's own, which is a private
+// window's). open() gives a page:
 //   goto(URL)                         the page at URL, once its document has
 //                                     loaded: the one way a check navigates
 //   evaluate(FUNCTION, ...ARGUMENTS)  FUNCTION's result, awaited, in the page
@@ -61,7 +64,7 @@ const wait_limit = 30;
 // browser context of its own, which closing the page ends; `prepare` sets
 // what the engine sets per page before it loads.
 async function puppeteer_page(browser, url, view, prepare = async () => {}, devtools = false) {
-    const context = await browser.createBrowserContext();
+    const context = view.lasting ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
     await prepare(page);
     const errors = [];
@@ -98,7 +101,7 @@ async function puppeteer_page(browser, url, view, prepare = async () => {}, devt
         requests: () => requests.filter((url) => !url.startsWith('data:')),
         protocol: devtools ? async (method, parameters) => (await page.createCDPSession()).send(method, parameters) : null,
         offline: devtools ? (on) => page.setOfflineMode(on) : null,
-        close: () => context.close(),
+        close: () => (view.lasting ? page.close() : context.close()),
     };
 }
 
