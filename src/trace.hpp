@@ -60,8 +60,10 @@ struct trace_record {
     std::array<held_record, capacity> held;
 };
 // The layout that the page reads (web/notes.mjs).
-static_assert(offsetof(trace_record, notes) == 4 && offsetof(trace_record, cell_count) == 4 + 4 * 64 &&
-              offsetof(trace_record, cells) == 4 + 4 * 64 + 4 && offsetof(trace_record, held) == 4 + 4 * 64 + 4 + 4 * 3 &&
+static_assert(offsetof(trace_record, notes) == 4 &&
+              offsetof(trace_record, cell_count) == 4 + 4 * 64 &&
+              offsetof(trace_record, cells) == 4 + 4 * 64 + 4 &&
+              offsetof(trace_record, held) == 4 + 4 * 64 + 4 + 4 * 3 &&
               sizeof(trace_record::held_record) == 4 * 10);
 
 extern "C" inline trace_record celdemo_trace{};
@@ -90,7 +92,8 @@ inline void note_cell(void const* storage) noexcept
     }
     for (std::uint32_t i = 0; i < celdemo_trace.cell_count && i < trace_record::most_cells; ++i) {
         // An address that the heap handed out, kept as the host reads it.
-        std::memcpy(&held[1 + trace_record::links + 2 * i], reinterpret_cast<void const*>(celdemo_trace.cells[i]), 8);
+        std::memcpy(&held[1 + trace_record::links + 2 * i],
+                    reinterpret_cast<void const*>(celdemo_trace.cells[i]), 8);
     }
 }
 
@@ -103,7 +106,8 @@ inline void note(ran what, std::uint_least32_t line) noexcept
 {
     asm volatile("" ::: "memory");
     auto const at = celdemo_trace.count % trace_record::capacity;
-    celdemo_trace.notes[at] = static_cast<std::uint32_t>(line) << 2U | static_cast<std::uint32_t>(what);
+    celdemo_trace.notes[at] =
+        static_cast<std::uint32_t>(line) << 2U | static_cast<std::uint32_t>(what);
     hold(celdemo_trace.held[at]);
     ++celdemo_trace.count;
     asm volatile("" ::: "memory");
