@@ -8,6 +8,20 @@ import { step_name, stop_reason } from './steps.mjs';
 // The marks' signs, as the source on screen shows them.
 const sign = { ran: '\u2022', wrote: '\u25B6', failed: '\u2717' };
 
+// A new element `name` at the end of `parent`, holding `text`, of class
+// `class_name`.
+function add(parent, name, text, class_name) {
+    const element = parent.ownerDocument.createElement(name);
+    if (text !== undefined) {
+        element.textContent = text;
+    }
+    if (class_name !== undefined) {
+        element.className = class_name;
+    }
+    parent.append(element);
+    return element;
+}
+
 // The step's drawing, a new SVG element with an arrowhead of its own.
 function drawing_of(document, state, marker_id) {
     const svg = document.createElementNS(svg_ns, 'svg');
@@ -24,17 +38,6 @@ function drawing_of(document, state, marker_id) {
 // the text of the source's line n.
 export function fill_handout(handout, { title, settings, steps, lines, complete, stderr, status, source_line }) {
     const document = handout.ownerDocument;
-    const add = (parent, name, text, class_name) => {
-        const element = document.createElement(name);
-        if (text !== undefined) {
-            element.textContent = text;
-        }
-        if (class_name !== undefined) {
-            element.className = class_name;
-        }
-        parent.append(element);
-        return element;
-    };
     handout.replaceChildren();
     add(handout, 'h1', title);
     add(handout, 'p', settings);
@@ -103,17 +106,6 @@ export function standalone_svg(svg, { title, description, style }) {
 // { number, text }; `end` the list at the end, for the key's drawing.
 export function fill_worksheet(handout, { title, settings, columns, rows, source, key, end }) {
     const document = handout.ownerDocument;
-    const add = (parent, name, text, class_name) => {
-        const element = document.createElement(name);
-        if (text !== undefined) {
-            element.textContent = text;
-        }
-        if (class_name !== undefined) {
-            element.className = class_name;
-        }
-        parent.append(element);
-        return element;
-    };
     // The table, its rows filled in where `filled(row)` says so.
     const table_of = (parent, filled) => {
         const table = add(parent, 'table', undefined, 'trace');
