@@ -381,15 +381,19 @@ function drawing_style() {
 
 // The step's drawing, downloaded as celdemo-line-N.svg, celdemo-report.svg
 // or celdemo-stopped.svg.
+// In predict mode, before a line is answered, the drawing is of the list
+// before it: celdemo-before-line-N.svg. Its title says when, as its words
+// on the page do.
 element('save-drawing').addEventListener('click', () => {
     const step = run_steps[shown - 1] ?? null;
-    const when = step === null ? 'after the run' : drawn_when(step).toLowerCase();
+    const description = element('memory-text').textContent;
     const text = standalone_svg(element('drawing'), {
-        title: `celdemo: the list ${when}`, description: element('memory-text').textContent, style: drawing_style(),
+        title: `celdemo: the list ${description.split(':')[0].toLowerCase()}`, description, style: drawing_style(),
     });
     const link = document.createElement('a');
     link.href = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}`;
-    link.download = step === null ? 'celdemo-line-0.svg' : drawing_file(step);
+    link.download = step === null ? 'celdemo-line-0.svg'
+        : predicting() && predict.asking(shown) ? `celdemo-before-line-${step.line}.svg` : drawing_file(step);
     link.hidden = true;
     document.body.append(link);
     link.click();

@@ -1107,6 +1107,29 @@ for (const [what, point, right, wrong, told] of [
     });
 }
 
+checks.push({
+    name: 'predict mode keeps the report\'s step, Back, #line=N and Save this drawing: a step asked saves the list before it',
+    origin: 'http', file: 'celdemo.html?cut=14.next&to=null&after=9&mode=predict#report', view: desktop,
+    async run(page) {
+        assert.equal(await fragment(page), '#report');
+        assert.equal(await text_of(page, 'stderr'), check_report);
+        const at_report = await form_state(page);
+        assert.deepEqual(at_report.names, ['ending'], 'at the report, only how the run ends is asked');
+        assert.equal((await saved(page)).name, 'celdemo-report.svg');
+        await page.click('#back');
+        assert.match(await text_of(page, 'progress'), /^Line 9 of 9: what will the list be after it\?/);
+        const before = await saved(page);
+        assert.equal(before.name, 'celdemo-before-line-9.svg');
+        assert.match(decodeURIComponent(before.href), /<title>celdemo: the list before line 9<\/title><desc>Before line 9: /);
+        await page.evaluate(() => {
+            location.hash = '#line=3';
+        });
+        await page.wait_for(() => document.getElementById('progress').textContent.startsWith('Line 3 of 9: '));
+        assert.equal(await text_of(page, 'stdout'), first_lines(2));
+        await assert_no_error(page);
+    },
+});
+
 for (const [view_name, view] of [['a phone held at 390 x 844', held], ['a 320 px screen', { width: 320, height: 640 }]]) {
     checks.push({
         name: `predict mode on ${view_name}: the question, the drawing and Check fit the width, asked and answered`,
