@@ -70,7 +70,7 @@ extern "C" inline trace_record celdemo_trace{};
 
 // A cell that the heap has just handed out, at `storage`; a cell beyond
 // the first `most_cells` is not held.
-inline void note_cell(void const* storage) noexcept
+inline void note_cell(void* storage) noexcept
 {
     if (celdemo_trace.cell_count < trace_record::most_cells) {
         celdemo_trace.cells[celdemo_trace.cell_count] =
@@ -119,6 +119,6 @@ inline void note(ran what, source_line where) noexcept { note(what, where.line);
 
 inline void note(ran /*what*/, std::uint_least32_t /*line*/) noexcept {}
 inline void note(ran /*what*/, source_line /*where*/) noexcept {}
-inline void note_cell(void const* /*storage*/) noexcept {}
+inline void note_cell(void* /*storage*/) noexcept {}
 
 #endif
