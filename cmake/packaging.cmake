@@ -76,7 +76,7 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 string(TIMESTAMP celdemo_date "%Y-%m-%d" UTC)
 # The time that the site's zip gives each of its files.
-string(TIMESTAMP CPACK_CELDEMO_SOURCE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
+set(CPACK_CELDEMO_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 string(TIMESTAMP celdemo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/celdemo.1 celdemo.1 @ONLY)
 set(manual_page ${PROJECT_BINARY_DIR}/celdemo.1)

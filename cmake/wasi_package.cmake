@@ -23,8 +23,10 @@ file(COPY_FILE ${module} ${module_name})
 file(COPY_FILE ${page} ${page_name})
 
 # The site: its files in one folder, each as installed (read and written
-# by its owner, read by everyone), listed in a fixed order, each dated by
-# the sources, owned by whoever packs it (root, under fakeroot).
+# by its owner, read by everyone), listed in a fixed order, each of its
+# times the sources' (SOURCE_DATE_EPOCH: a time of its own, --mtime,
+# would leave the files' access and change times in the zip), owned by
+# whoever packs it (root, under fakeroot).
 cmake_path(GET page PARENT_PATH installed)
 set(folder celdemo-${CPACK_PACKAGE_VERSION}-site)
 set(work ${CPACK_TEMPORARY_DIRECTORY}/site-zip)
@@ -35,7 +37,11 @@ foreach(name IN LISTS CPACK_CELDEMO_SITE_FILES)
   file(COPY ${installed}/site/${name} DESTINATION ${work}/${folder})
   list(APPEND entries ${folder}/${name})
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${site_name} --format=zip "--mtime=${CPACK_CELDEMO_SOURCE_TIME}" ${entries}
+if(NOT CPACK_CELDEMO_SOURCE_DATE_EPOCH)
+  message(FATAL_ERROR "wasi package: no SOURCE_DATE_EPOCH, and no commit to take a time from")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CPACK_CELDEMO_SOURCE_DATE_EPOCH}
+    ${CMAKE_COMMAND} -E tar cf ${site_name} --format=zip ${entries}
   WORKING_DIRECTORY ${work} RESULT_VARIABLE zipped)
 if(NOT zipped EQUAL 0)
   message(FATAL_ERROR "wasi package: the site could not be zipped")
