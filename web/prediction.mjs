@@ -124,9 +124,8 @@ function prediction_form(form) {
         // Shows each field's verdict ({ field: { right, words } }, none for
         // a field not checked): "right" or "wrong" in words and a sign, the
         // why of a wrong one tied to it; the form is right only when every
-        // field is. The first wrong field, or null.
+        // field is.
         show_verdicts(verdicts) {
-            let first_wrong = null;
             for (const [name, control] of Object.entries(controls)) {
                 const verdict = verdicts?.[name];
                 if (verdict === undefined) {
@@ -145,7 +144,6 @@ function prediction_form(form) {
                 } else {
                     control.setAttribute('aria-invalid', 'true');
                     control.setAttribute('aria-describedby', whys[name].id);
-                    first_wrong ??= control;
                 }
             }
             if (verdicts === null) {
@@ -153,7 +151,6 @@ function prediction_form(form) {
             } else {
                 form.dataset.verdict = Object.values(verdicts).every((verdict) => verdict.right) ? 'right' : 'wrong';
             }
-            return first_wrong;
         },
     };
 }
@@ -210,8 +207,9 @@ export function predict_mode({ form, told, score, statement, source_name, checke
         const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
         told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
             `${wrong.length === 0 ? '' : `; wrong: ${wrong.join(', ')}`}.`;
+        // The step shows its answer now, verdicts and all.
         checked();
-        fields.show_verdicts(verdicts)?.focus();
+        form.querySelector('[aria-invalid="true"]')?.focus();
     };
     form.querySelector('#check').addEventListener('click', check_step);
     form.addEventListener('submit', (event) => event.preventDefault());
