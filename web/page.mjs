@@ -409,8 +409,23 @@ async function inlined_module() {
         for (let i = 0; i < text.length; ++i) {
             packed[i] = text.charCodeAt(i);
         }
-        const unpacked = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
-        const bytes = new Uint8Array(await new Response(unpacked).arrayBuffer());
+        // Read part by part, each ready at once: a Response would hand the
+        // bytes over only in a later task, some 30 ms after.
+        const unpacker = new DecompressionStream('gzip');
+        const writer = unpacker.writable.getWriter();
+        writer.write(packed);
+        writer.close();
+        const reader = unpacker.readable.getReader();
+        const parts = [];
+        for (let part = await reader.read(); !part.done; part = await reader.read()) {
+            parts.push(part.value);
+        }
+        const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+        let at = 0;
+        for (const part of parts) {
+            bytes.set(part, at);
+            at += part.length;
+        }
         return WebAssembly.validate(bytes) ? bytes : null;
     } catch {
         return null;
