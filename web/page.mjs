@@ -17,7 +17,7 @@ import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
 import { predict_mode } from './prediction.mjs';
-import { empty_state, fields_of, link_fields, value_fields, written_values } from './questions.mjs';
+import { fields_of, link_fields, list_before, value_fields, written_values } from './questions.mjs';
 import { source_view } from './source_view.mjs';
 import { drawing_file, drawn_when, exit_status, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
 
@@ -141,8 +141,7 @@ function show({ scroll = false } = {}) {
     progress.textContent = told;
 
     // A run with no step at all: the list as the run left it.
-    const before = step?.line === 1 ? empty_state : run_steps[step?.line - 2]?.state;
-    const state = asking ? before : step?.state ?? result.end;
+    const state = asking ? list_before(result, step.line) : step?.state ?? result.end;
     if (state !== null) {
         draw_list(element('drawing'), state);
         const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
@@ -303,16 +302,16 @@ const predict = predict_mode({
     form: element('prediction'), told: element('verdict'), score: element('score'),
     statement: (number) => source_line(number)?.textContent.trim() ?? '', source_name, checked: () => show(),
 });
-mode.addEventListener('change', () => {
-    write_address();
-    show();
-});
 // What Print gives, and whether the answers go with a worksheet.
 const show_mode = () => {
     element('print').textContent = predicting() ? 'Print a worksheet' : 'Print the steps';
     element('key-choice').hidden = !predicting();
 };
-mode.addEventListener('change', show_mode);
+mode.addEventListener('change', () => {
+    write_address();
+    show_mode();
+    show();
+});
 
 // The whole address, on the clipboard where the browser allows it, else
 // shown, selected, for the learner to copy.

@@ -18,8 +18,11 @@ export const endings = ['exit', 'report', 'cycle', 'trap', 'undefined'];
 
 const ordinals = ['first', 'second', 'third'];
 
-// The list before any line: three null links, no cell.
-export const empty_state = { links: { head: 0, new_cell: 0, current: 0 }, cells: [] };
+// The list before line `line` of a run (the host's result): as line
+// `line` - 1 left it, with any change made after that line; before the
+// first, three null links and no cell.
+export const list_before = (result, line) => (line === 1 ? { links: { head: 0, new_cell: 0, current: 0 }, cells: [] }
+    : result.lines[line - 2]);
 
 // What `state` (the list as the host reads it) holds, as the form's fields
 // hold it: each link as an option, each cell's value as text ('' for a cell
@@ -56,16 +59,14 @@ export function written_values(line) {
 }
 
 // The question before line `line` (from 1) of a run (the host's result):
-// what the fields hold before it (the list as line `line` - 1 left it,
-// with any change made after that line), the truth after it (before any
-// change made after it), where each field got its truth, the values it
+// what the fields hold before it (list_before), the truth after it (before
+// any change made after it), where each field got its truth, the values it
 // writes where it writes the list, and the truth after the next line, for
 // the slips that take a later line's deed for this one's.
 export function question(result, line, text) {
-    const before = line === 1 ? empty_state : result.lines[line - 2];
     return {
         line,
-        before: fields_of(before),
+        before: fields_of(list_before(result, line)),
         truth: fields_of(result.before_changes[line - 1]),
         next: line < result.before_changes.length ? fields_of(result.before_changes[line]) : null,
         origins: result.origins?.[line - 1] ?? {},
