@@ -9,6 +9,8 @@
 export const cell = { size: 8, value: 0, next: 4 };
 const link_offsets = { head: 0, new_cell: 4, current: 8 };
 export const link_names = Object.keys(link_offsets);
+// The cells the program makes, named in the order it makes them.
+export const cell_names = ['cell1', 'cell2', 'cell3'];
 
 // Where the record of the run's links is, 0 before the run has set it.
 export const links_record = (view, links_pointer) => view.getUint32(links_pointer, true);
@@ -80,7 +82,7 @@ export function list_reader() {
             }
             const next = view.getUint32(address + cell.next, true);
             const found = {
-                address, name: made.includes(address) ? `cell${made.indexOf(address) + 1}` : null,
+                address, name: cell_names[made.indexOf(address)] ?? null,
                 value: view.getInt32(address + cell.value, true), next, reachable,
                 cut: edited(address + cell.next, next) && next === 0,
                 moved: edited(address + cell.next, next) && next !== 0,

@@ -4,6 +4,7 @@
 // and cells held then. Read at every write, they give each step of the run
 // the lines of the source it marks, and tell which statement gave each
 // link and value what it holds.
+import { cell_names, link_names } from './memory.mjs';
 
 // How many notes were ever made; a ring of the last ones, each a line of
 // the source times 4 plus what the line did; how many cells the heap
@@ -15,8 +16,7 @@ const deeds = ['check', 'write', 'allocation'];
 
 // The fields that the notes hold, in the order they hold them after the
 // number of cells; the cells are named by the order they were made in.
-const held_fields = ['head', 'new_cell', 'current',
-    ...['cell1', 'cell2', 'cell3'].flatMap((name) => [`${name}.value`, `${name}.next`])];
+const held_fields = [...link_names, ...cell_names.flatMap((name) => [`${name}.value`, `${name}.next`])];
 
 // What a step of the run marks in the source, from the notes made for
 // it: every line that ran, and the write that ended the step's line.

@@ -17,7 +17,7 @@ import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
 import { predict_mode } from './prediction.mjs';
-import { fields_of, link_fields, list_before, value_fields, written_values } from './questions.mjs';
+import { link_fields, list_before, question, value_fields } from './questions.mjs';
 import { source_view } from './source_view.mjs';
 import { drawing_file, drawn_when, exit_status, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
 
@@ -359,9 +359,10 @@ addEventListener('beforeprint', () => {
     fill_worksheet(element('handout'), {
         title: `${document.title}: a worksheet`, settings,
         columns: [...link_fields, ...value_fields],
-        rows: line_steps.map((step) => ({
-            line: step.line, fields: fields_of(result.before_changes[step.line - 1]), output: written_values(lines[step.line - 1]),
-        })),
+        rows: line_steps.map((step) => {
+            const { truth, output } = question(result, step.line, lines[step.line - 1]);
+            return { line: step.line, fields: truth, output };
+        }),
         source: Array.from({ length: last - first + 1 }, (_, i) => ({ number: first + i, text: text_of_line(first + i) })),
         key: element('answer-key').checked, end: result.end,
     });

@@ -12,7 +12,8 @@
 // list; and the Check button. After a check, each field says right or
 // wrong in words and signs, never by colour alone, and a wrong one says
 // why, tied to it for a screen reader.
-import { cell_names, check, check_ending, ending_of, ending_told, ending_words, endings, explain, link_fields, link_options,
+import { cell_names, link_names } from './memory.mjs';
+import { check, check_ending, ending_of, ending_told, ending_words, endings, explain, link_fields, link_options,
     option_words, question, value_fields } from './questions.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
@@ -73,7 +74,7 @@ function prediction_form(form) {
     const legend = add(step, 'legend');
     const links = add(step, 'fieldset');
     add(links, 'legend', {}, 'The program\'s links');
-    for (const name of ['head', 'new_cell', 'current']) {
+    for (const name of link_names) {
         field(links, name, name, select(link_options));
     }
     const cells = add(step, 'fieldset');

@@ -7,9 +7,10 @@
 // one is explained: where the link really points, which statement of the
 // source gave it that, and, where the answer is a known slip, its name.
 
+import { cell_names, link_names } from './memory.mjs';
+
 // The fields of the form, always the same, in the same order.
-export const cell_names = ['cell1', 'cell2', 'cell3'];
-export const link_fields = ['head', 'new_cell', 'current', ...cell_names.map((name) => `${name}.next`)];
+export const link_fields = [...link_names, ...cell_names.map((name) => `${name}.next`)];
 export const value_fields = cell_names.map((name) => `${name}.value`);
 // Where a link may point, as a select offers it.
 export const link_options = ['unmade', 'null', ...cell_names, 'stray', 'outside'];
@@ -40,7 +41,7 @@ export function fields_of(state) {
         return found?.outside ? 'outside' : 'stray';
     };
     const fields = {};
-    for (const name of ['head', 'new_cell', 'current']) {
+    for (const name of link_names) {
         fields[name] = pointed(state.links[name]);
     }
     for (const name of cell_names) {
