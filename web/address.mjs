@@ -21,6 +21,16 @@ const address_keys = ['console', 'cut', 'to', 'after', 'mode'];
 // A value as the page quotes it back: short, and only ever as text.
 const quoted = (value) => JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
 
+// An address's text as a person reads it; one cut short or mistyped in an
+// escape ("%", "%E0%A4%A") is quoted as it stands.
+function decoded(text) {
+    try {
+        return decodeURIComponent(text);
+    } catch {
+        return text;
+    }
+}
+
 // The choices that the query `search` (location.search) asks for, and
 // what the page did not understand in it, in words, each saying what it
 // does instead.
@@ -104,7 +114,7 @@ export function read_step(hash) {
     }
     const match = /^#line=(\d{1,6})$/.exec(hash);
     if (match === null) {
-        return { step: null, problem: `The address asks for the step ${quoted(decodeURIComponent(hash.slice(1)))}, ` +
+        return { step: null, problem: `The address asks for the step ${quoted(decoded(hash.slice(1)))}, ` +
             'which this page does not know (#line=N, #report or #stopped): it shows the whole run.' };
     }
     return { step: Number(match[1]), problem: null };

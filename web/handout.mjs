@@ -95,60 +95,124 @@ export function standalone_svg(svg, { title, description, style }) {
     return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;
 }
 
+// The trace table of a worksheet: a row for each of `rows`, a column for
+// each of `columns` and the values written; `cell(row, column)` fills
+// each cell ('output' the last column), or leaves it blank with ''; a
+// row with `note` is that note across the row.
+function trace_table(parent, { columns, rows, cell }) {
+    const table = add(parent, 'table', undefined, 'trace');
+    const head = add(add(table, 'thead'), 'tr');
+    for (const column of ['line', ...columns, 'output']) {
+        // A field's name may break after its dot or its underscore.
+        add(head, 'th', column.replace(/[._]/, '$&\u200B')).scope = 'col';
+    }
+    const body = add(table, 'tbody');
+    for (const row of rows) {
+        const tr = add(body, 'tr');
+        add(tr, 'th', String(row.line)).scope = 'row';
+        if (row.note) {
+            const note = add(tr, 'td', row.note, 'note');
+            note.colSpan = columns.length + 1;
+            continue;
+        }
+        for (const column of columns) {
+            add(tr, 'td', cell(row, column));
+        }
+        const output = add(tr, 'td', row.output === null ? '\u2014' : cell(row, 'output'));
+        if (row.output === null) {
+            output.className = 'none';
+        }
+    }
+    return table;
+}
+
+// "How will this run end?", each ending a box to tick; `ticked` the one
+// ticked, if any.
+function ending_question(parent, { endings, ticked = null }) {
+    const question = add(parent, 'div', undefined, 'ending');
+    add(question, 'p', 'How will this run end? Tick one.');
+    const list = add(question, 'ul');
+    for (const [ending, words] of Object.entries(endings)) {
+        add(list, 'li', `${ending === ticked ? '\u2612' : '\u2610'} ${words}`);
+    }
+}
+
 // Fills `handout` with a worksheet for predict mode: a trace table, a row
-// for each line of the run and a column for each link, each cell's value
-// and the values written where a line writes the list, its first row
-// filled in, beside the lines of the source that the run goes through;
-// and, on a page of its own where `key` holds the answers, the same table
-// filled in, with the list as the run left it. `rows` holds each line's
-// { line, fields, output } (questions.mjs: fields_of, written_values);
-// `columns` the fields, in order; `source` the source's lines shown, as
-// { number, text }; `end` the list at the end, for the key's drawing.
-export function fill_worksheet(handout, { title, settings, columns, rows, source, key, end }) {
+// for each line of the normal run and a column for each link, each cell's
+// value and the values written where a line writes the list, its first
+// row filled in, beside the lines of the source that the run goes
+// through; for a changed run, first, how it will end; and, on a page of
+// its own where `key` holds the answers, the same table filled in as far
+// as the run went, where and why it ended, and the list as the run left
+// it. `rows` holds each line's { line, fields, output } (questions.mjs:
+// fields_of, written_values), `fields` null for a line the run never
+// reached; `columns` the fields, in order; `source` the source's lines
+// shown, as { number, text }; `ending` null for an unchanged run, else
+// { endings: { ending: words }, truth, told }; `end` the list at the end,
+// for the key's drawing.
+export function fill_worksheet(handout, { title, settings, columns, rows, source, ending, key, end }) {
     const document = handout.ownerDocument;
-    // The table, its rows filled in where `filled(row)` says so.
-    const table_of = (parent, filled) => {
-        const table = add(parent, 'table', undefined, 'trace');
-        const head = add(add(table, 'thead'), 'tr');
-        for (const column of ['line', ...columns, 'output']) {
-            // A field's name may break after its dot or its underscore.
-            add(head, 'th', column.replace(/[._]/, '$&\u200B')).scope = 'col';
-        }
-        const body = add(table, 'tbody');
-        for (const row of rows) {
-            const tr = add(body, 'tr');
-            add(tr, 'th', String(row.line)).scope = 'row';
-            const shown = filled(row);
-            for (const column of columns) {
-                add(tr, 'td', shown ? row.fields[column] : '');
-            }
-            const output = add(tr, 'td', row.output === null ? '\u2014' : shown ? row.output.join(' ') : '');
-            if (row.output === null) {
-                output.className = 'none';
-            }
-        }
-        return table;
-    };
     handout.replaceChildren();
     const sheet = add(handout, 'section', undefined, 'worksheet');
     add(sheet, 'h1', title);
     add(sheet, 'p', `${settings} Before each line runs, write what the list will be after it: where each link points ` +
         '(null, or a cell by its name, cell1, cell2 or cell3, in the order the program makes them; "unmade" for the link ' +
         'of a cell not made yet), what each cell holds, and the values a line writes where it writes the list. ' +
-        'The first row is filled in.');
+        `The first row is filled in.${ending === null ? '' : ' A run may end before its last row: leave the rows after it empty.'}`);
+    if (ending !== null) {
+        ending_question(sheet, ending);
+    }
     const beside = add(sheet, 'div', undefined, 'beside');
     const listing = add(beside, 'pre', undefined, 'listing');
     for (const { number, text } of source) {
         add(listing, 'span', `${String(number).padStart(3)}  ${text}\n`);
     }
-    table_of(beside, (row) => row === rows[0]);
+    trace_table(beside, { columns, rows, cell: (row, column) => (row === rows[0] && row.fields
+        ? column === 'output' ? row.output.join(' ') : row.fields[column] : '') });
     if (key) {
         const answers = add(handout, 'section', undefined, 'worksheet key');
         add(answers, 'h1', `${title}: the answers`);
         add(answers, 'p', `${settings} As the running program's memory held it after each line.`);
-        table_of(answers, () => true);
+        if (ending !== null) {
+            add(answers, 'p', `How it ends: ${ending.endings[ending.truth]}. ${ending.told}`);
+        }
+        trace_table(answers, { columns, rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached } : row)),
+            cell: (row, column) => (column === 'output' ? row.output.join(' ') : row.fields[column]) });
         const picture = add(answers, 'figure');
         picture.append(drawing_of(document, end, 'worksheet-arrowhead'));
         add(picture, 'figcaption', `At the end: ${describe_list(end)}`);
     }
+}
+
+// Fills `handout` with the learner's own answers, to hand in: their name
+// (or a line to write it on), the run in words, the score, and the trace
+// table of their first tries, each field marked \u2713 or \u2717 in
+// words, the right answer beside a wrong one. `rows` as fill_worksheet's,
+// each with `first` ({ field: text }) where the learner answered it and
+// `marks` ({ field: { right, truth } }); `ending` null, or { endings,
+// truth, given, right }.
+export function fill_answers(handout, { title, settings, name, score, columns, rows, ending }) {
+    handout.replaceChildren();
+    const sheet = add(handout, 'section', undefined, 'worksheet answers');
+    add(sheet, 'h1', title);
+    add(sheet, 'p', `Name: ${name.trim() === '' ? '______________________________' : name.trim()}`, 'name');
+    add(sheet, 'p', settings);
+    add(sheet, 'p', score, 'score');
+    if (ending !== null) {
+        add(sheet, 'p', `How will this run end? ${ending.given === undefined ? 'Not answered.'
+            : `${ending.right ? '\u2713' : '\u2717'} ${ending.endings[ending.given]}${ending.right ? ''
+                : ` (right: ${ending.endings[ending.truth]})`}`}`);
+    }
+    add(sheet, 'p', 'First tries: \u2713 right, \u2717 wrong, with the right answer after "right:".');
+    trace_table(sheet, {
+        columns,
+        rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached }
+            : row.first === undefined ? { ...row, note: 'not answered' } : row)),
+        cell: (row, column) => {
+            const mark = row.marks[column];
+            const given = row.first[column] ?? '';
+            const shown = given.trim() === '' ? '(blank)' : given.trim();
+            return mark.right ? `\u2713 ${shown}` : `\u2717 ${shown} (right: ${mark.truth === '' ? 'blank' : mark.truth})`;
+        },
+    });
 }

@@ -8,24 +8,31 @@
 // module is inlined in the page, gzipped, and its source beside it;
 // nothing is loaded from anywhere. In predict mode the learner says what
 // each line will do to the list before it is shown, and the running
-// program's memory checks it. The address holds the run as it is set and
-// the step (address.mjs): `?cut=35.next&to=14&after=10#line=10`, `#report`,
-// `#stopped`. A teacher may print every step, or save a step's drawing,
-// or copy a link to the step.
+// program's memory checks it; the answers are kept in the browser
+// (kept.mjs). The address holds the run shown and the step (address.mjs):
+// `?cut=35.next&to=14&after=10#line=10`, `#report`, `#stopped`. A teacher
+// may print every step, a learner their answers (paper.mjs), and anyone
+// save a step's drawing or copy a link to the step. Each step is told in
+// one announcement, and the list is a table as well as a drawing.
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
-import { fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
+import { answer_store, write_record } from './kept.mjs';
+import { fill_memory_table, follow_table_links } from './memory_table.mjs';
+import { install_paper } from './paper.mjs';
 import { predict_mode } from './prediction.mjs';
-import { link_fields, list_before, question, value_fields } from './questions.mjs';
+import { fields_of, list_before } from './questions.mjs';
 import { source_view } from './source_view.mjs';
-import { drawing_file, drawn_when, exit_status, not_changed, step_fragment, step_name, stop_reason } from './steps.mjs';
+import {
+    drawn_when, exit_status, memory_changes, not_changed, step_announcement, step_fragment, step_name, stop_reason,
+} from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
 const stdout = element('stdout');
 const stderr = element('stderr');
 const status = element('status');
 const progress = element('progress');
+const announce = element('announce');
 const source = element('source');
 const source_text = element('source-text');
 const steps = { first: element('first'), back: element('back'), next: element('next'), last: element('last') };
@@ -48,7 +55,7 @@ function set_usable(usable) {
 // so is what the page did not understand in its address, which does not.
 function show_problem(text, { fatal = true } = {}) {
     const problem = element('problem');
-    problem.textContent = text;
+    problem.textContent = !fatal && !problem.hidden ? `${problem.textContent} ${text}` : text;
     problem.hidden = false;
     if (fatal) {
         set_usable(false);
@@ -67,6 +74,10 @@ let run_steps = [];
 // Which step is shown, counting from 1; the last one unless the learner
 // steps.
 let shown = 0;
+// The settings of the run shown, as the address names them: the controls
+// of "Run it another way" may be browsed and changed without losing it,
+// until Run again.
+let applied = { ...default_choices };
 
 // Standard output's lines as the program ended them, each with its line
 // feed; an unfinished last line stays unfinished.
@@ -79,6 +90,7 @@ const targets = { null: null, 14: { holding: 14 }, 21: { holding: 21 }, 35: { ho
 
 const source_lines = source_view(source, source_text, source_name);
 const source_line = source_lines.line;
+const statement = (number) => source_line(number)?.textContent.trim() ?? '';
 
 // The report on standard error, its "file:line" a link to the line it
 // names.
@@ -95,9 +107,28 @@ function show_report(text) {
     stderr.replaceChildren(named[1], link, named[4]);
 }
 
+// The list before step `step` and the list the program left at it, with
+// the learner's change made right after it, if any, apart.
+function lists_at(step) {
+    if (step.kind === 'line') {
+        return { before: list_before(result, step.line), left: result.before_changes[step.line - 1], shown: step.state };
+    }
+    const before = complete === 0 ? list_before(result, 1) : result.lines[complete - 1];
+    return { before, left: step.state, shown: step.state };
+}
+
+// The fields that hold something else in `after` than in `before`, as the
+// form names them.
+const changed_fields = (before, after) => {
+    const was = fields_of(before);
+    const now = fields_of(after);
+    return new Set(Object.keys(now).filter((field) => was[field] !== now[field]));
+};
+
 // Shows the step `shown`: the lines up to it, the current one marked, the
-// list as it stood then and the source's marks.
-function show({ scroll = false } = {}) {
+// list as it stood then and the source's marks, and says it once, in the
+// announcement; `verdict` goes first where a check has just been made.
+function show({ scroll = false, verdict = null } = {}) {
     const step = run_steps[shown - 1] ?? null;
     // In predict mode a line not answered yet is not shown: the page
     // shows the list before it, and asks.
@@ -135,17 +166,20 @@ function show({ scroll = false } = {}) {
             told += ` ${stop_reason(step.stopped)}`;
         }
     }
-    if (cut.value !== '' && result.skipped.length > 0) {
+    if (applied.cut !== '' && result.skipped.length > 0) {
         told += ` ${not_changed(result.skipped[0])}`;
     }
     progress.textContent = told;
 
     // A run with no step at all: the list as the run left it.
     const state = asking ? list_before(result, step.line) : step?.state ?? result.end;
+    const lists = step === null || asking ? null : lists_at(step);
     if (state !== null) {
         draw_list(element('drawing'), state);
         const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
         element('memory-text').textContent = `${when}: ${describe_list(state)}`;
+        fill_memory_table(element('memory-table'), state,
+            { when, changed: lists === null ? new Set() : changed_fields(lists.before, lists.shown) });
     }
     if (predicting()) {
         predict.show(shown);
@@ -153,6 +187,22 @@ function show({ scroll = false } = {}) {
         predict.hide();
     }
     source_lines.mark(step, { ahead: asking, explained: predicting() ? predict.explained_line(shown) : null });
+    element('to-line').disabled = source.querySelector('[aria-current]') === null;
+    show_mode();
+
+    // Said once: a check's verdict, then the step.
+    if (step !== null) {
+        const changes = lists === null ? [] : memory_changes(lists.before, lists.left);
+        const yours = lists === null ? [] : memory_changes(lists.left, lists.shown);
+        let words = step_announcement({
+            step, complete, written: lines[step.line - 1] ?? '', stderr: result.stderr, status: exit_status(result),
+            statement, source_name, changes, asking,
+        });
+        if (yours.length > 0) {
+            words += ` Your change, right after it: ${yours.join('; ')}.`;
+        }
+        announce.textContent = verdict === null ? words : `${verdict} ${words}`;
+    }
     if (scroll) {
         (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
     }
@@ -163,12 +213,12 @@ function show({ scroll = false } = {}) {
 }
 
 function run_program() {
-    const edits = cut.value === '' ? []
-        : [{ after_line: Number(cut_after.value), field: cut.value, to: targets[cut_to.value] }];
+    const edits = applied.cut === '' ? []
+        : [{ after_line: Number(applied.cut_after), field: applied.cut, to: targets[applied.cut_to] }];
     try {
         result = run(module_bytes, {
-            refuse_output: situation.value === 'refuse_output',
-            small_heap: situation.value === 'small_heap',
+            refuse_output: applied.situation === 'refuse_output',
+            small_heap: applied.situation === 'small_heap',
             edits,
         });
     } catch (error) {
@@ -205,6 +255,7 @@ function go_to(line) {
     const step = run_steps[shown - 1];
     history.replaceState(null, '', step === undefined ? '#line=0' : step_fragment(step));
     show({ scroll: true });
+    keep_answers();
 }
 
 const step_to = {
@@ -217,17 +268,16 @@ for (const [name, button] of Object.entries(steps)) {
     button.addEventListener('click', () => go_to(step_to[name]()));
 }
 
-// The keys step wherever the focus is, but in a select or a text field,
-// which have their own use for them, and on a button, a link or a
-// summary, whose Enter and Space are their own.
-const keys = { ArrowLeft: 'back', ArrowRight: 'next', Home: 'first', End: 'last', Enter: 'next', ' ': 'next' };
+// The step shortcuts, as the step buttons declare them (aria-keyshortcuts),
+// act only where the key means nothing else: never in a field or a
+// select, nor in a box that scrolls (the output, the source, the drawing,
+// the table), whose arrows scroll it. Space, Home, End and Enter do what
+// they do on any page.
+const shortcuts = Object.fromEntries(Object.entries(steps).map(([name, button]) => [button.getAttribute('aria-keyshortcuts'), name]));
 document.addEventListener('keydown', (event) => {
-    const step = keys[event.key];
-    if (step === undefined || result === null || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) {
-        return;
-    }
-    const target = event.target;
-    if (target.closest('select, input') || ((event.key === 'Enter' || event.key === ' ') && target.closest('button, summary, a'))) {
+    const step = shortcuts[`${event.shiftKey ? 'Shift+' : ''}${event.key}`];
+    if (step === undefined || result === null || event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented ||
+        event.target.closest?.('input, select, textarea, [contenteditable], pre, .drawing, .table-box')) {
         return;
     }
     event.preventDefault();
@@ -245,73 +295,150 @@ stderr.addEventListener('click', (event) => {
     }
     event.preventDefault();
     go_to(run_steps.length);
-    const line = source_line(link.dataset.line);
+    focus_line(link.dataset.line);
+});
+
+// Moves the focus to line `number` of the source, in view in its box.
+function focus_line(number) {
+    const line = source_line(number);
     if (line) {
         line.tabIndex = -1;
         line.focus({ preventScroll: true });
+        line.scrollIntoView({ block: 'nearest' });
     }
+}
+element('to-line').addEventListener('click', () => {
+    focus_line(source.querySelector('[aria-current]')?.dataset.line);
 });
+follow_table_links(element('memory-table'));
 
-// The choices of "Run it another way", as the controls hold them, and in
-// the address.
+// The choices of "Run it another way", as the controls hold them.
 const choice_controls = { situation, cut, cut_to, cut_after, mode };
 const choices = () => Object.fromEntries(Object.entries(choice_controls).map(([name, control]) => [name, control.value]));
+// The address says the run shown, whatever the controls hold.
 const write_address = () => {
-    history.replaceState(null, '', `${location.pathname}${write_choices(location.search, choices())}${location.hash}`);
+    history.replaceState(null, '', `${location.pathname}${write_choices(location.search, applied)}${location.hash}`);
 };
+// Which run a learner's answers belong to: its console and its change.
+const run_key = () => write_choices('', { ...applied, mode: default_choices.mode }) || '?normal';
 
-// A change of setting is a new run: what is shown always belongs to the
-// settings shown. One that was being stepped through stays at its line;
-// from a report, at the line before it.
-function run_again({ keep_line }) {
-    const line = keep_line && location.hash !== '' ? run_steps[shown - 1]?.line ?? shown : null;
+// A run with the settings the controls hold: one that was being stepped
+// through stays at its line (from a report, at the line before it), one
+// seen whole is shown whole; in predict mode, from where its kept answers
+// left it, or its first line.
+function run_again() {
+    const line = location.hash !== '' ? run_steps[shown - 1]?.line ?? shown : null;
+    applied = choices();
     write_address();
     if (run_program()) {
-        show_from(line);
+        const { at, problem } = restore_answers();
+        show_from(predicting() ? at : line);
+        show_pending();
+        if (problem !== null) {
+            show_problem(problem, { fatal: false });
+        }
     }
 }
 
-// Shows the run from line `line` (or 'report'), or whole, at no step in
-// particular, for null.
+// Shows the run from line `line` (or 'report'), or, for null, whole, at
+// no step in particular; in predict mode, from its first line: the run
+// is there to be asked.
 function show_from(line) {
-    if (line === null) {
+    if (line === null && !predicting()) {
         shown = run_steps.length;
         history.replaceState(null, '', location.pathname + location.search);
         show();
+        keep_answers();
     } else {
-        go_to(line);
+        go_to(line ?? 1);
     }
 }
 element('controls').addEventListener('submit', (event) => {
     event.preventDefault();
-    run_again({ keep_line: false });
+    run_again();
 });
-for (const setting of [situation, cut, cut_to, cut_after]) {
-    setting.addEventListener('change', () => run_again({ keep_line: true }));
-}
+// Enter in one of the form's selects runs it, as in one of its fields.
+element('controls').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.target.matches('select') && !event.altKey && !event.ctrlKey && !event.metaKey) {
+        event.preventDefault();
+        element('controls').requestSubmit();
+    }
+});
+// A setting chosen but not run yet says so, and waits.
+const show_pending = () => {
+    element('pending').hidden = Object.entries(choices()).every(([name, value]) => applied[name] === value);
+};
+element('controls').addEventListener('change', show_pending);
 addEventListener('hashchange', () => {
-    const { step } = read_step(location.hash);
+    const { step, problem } = read_step(location.hash);
     if (step !== null) {
         go_to(step);
+    } else if (problem !== null) {
+        element('problem').hidden = true;
+        show_problem(problem, { fatal: false });
     }
 });
 
 // Predict mode: the same run, each line asked before it is shown.
-const predicting = () => mode.value === 'predict';
+const predicting = () => applied.mode === 'predict';
 const predict = predict_mode({
     form: element('prediction'), told: element('verdict'), score: element('score'),
-    statement: (number) => source_line(number)?.textContent.trim() ?? '', source_name, checked: () => show(),
+    statement, source_name, checked: (verdict) => {
+        show({ verdict });
+        keep_answers();
+        report_score();
+    },
 });
-// What Print gives, and whether the answers go with a worksheet.
+// What Print gives, and what predict mode's own controls are there.
 const show_mode = () => {
-    element('print').textContent = predicting() ? 'Print a worksheet' : 'Print the steps';
+    element('print').textContent = !predicting() ? 'Print the steps'
+        : predict.answers().size > 0 ? 'Print my answers' : 'Print a worksheet';
     element('key-choice').hidden = !predicting();
+    element('kept').hidden = !predicting();
+    element('name-field').hidden = !predicting();
 };
-mode.addEventListener('change', () => {
-    write_address();
-    show_mode();
-    show();
+
+// The learner's answers, kept in the browser under the run they belong
+// to, with the step they are at and their name.
+const store = answer_store(() => localStorage);
+const learner = element('learner-name');
+let told_refused = false;
+function keep_answers() {
+    if (result === null || !predicting()) {
+        return;
+    }
+    store.save(run_key(), write_record({ at: shown, name: learner.value, answered: predict.answers() }));
+    const refused = store.refused();
+    if (refused !== null && !told_refused) {
+        told_refused = true;
+        show_problem(refused, { fatal: false });
+    }
+}
+// The answers kept for the run now shown, if any, taken back: { at, the
+// step they were at, or null; problem, why what was kept was not taken,
+// or null }.
+function restore_answers() {
+    const { record, problem } = predicting() ? store.load(run_key(), run_steps.length) : { record: null, problem: null };
+    if (record === null) {
+        return { at: null, problem };
+    }
+    learner.value = record.name;
+    predict.restore(record.answered);
+    const step = run_steps[record.at - 1];
+    return { at: step === undefined ? null : step.kind === 'line' ? step.line : step.kind, problem: null };
+}
+learner.addEventListener('input', keep_answers);
+element('forget').addEventListener('click', () => {
+    store.forget(run_key());
+    learner.value = '';
+    predict.start(run_steps, lines, result, predict_edit());
+    go_to(1);
+    announce.textContent = `Your answers to this run are forgotten. ${announce.textContent}`;
 });
+const predict_edit = () => (applied.cut === '' ? null
+    : { after_line: Number(applied.cut_after), field: applied.cut, to: targets[applied.cut_to] });
+// Where a course runs the page, its score goes there too (none here).
+const report_score = () => {};
 
 // The whole address, on the clipboard where the browser allows it, else
 // shown, selected, for the learner to copy.
@@ -331,73 +458,30 @@ element('copy-link').addEventListener('click', async () => {
     }
 });
 
-// Printed, the page is a handout of every step of the run shown, with
-// the settings it ran with; in predict mode, a worksheet of it, with the
-// answers where the teacher asks for them. On screen it has none of it.
-addEventListener('beforeprint', () => {
-    if (result === null) {
-        return;
-    }
-    const option = (select) => select.selectedOptions[0].textContent;
-    const cut_text = cut.value === '' ? 'no link is changed'
-        : `${option(cut)} is set to ${option(cut_to)} right after line ${cut_after.value}`;
-    const settings = `The console ${option(situation)}; ${cut_text}.`;
-    const text_of_line = (number) => source_line(number)?.textContent ?? '';
-    if (!predicting()) {
-        fill_handout(element('handout'), {
-            title: document.title, settings,
-            steps: run_steps, lines, complete, stderr: result.stderr, status: exit_status(result),
-            source_line: text_of_line,
-        });
-        return;
-    }
-    const line_steps = run_steps.filter((step) => step.kind === 'line');
-    const noted = run_steps.flatMap((step) => [...(step.marks?.ran ?? []), step.marks?.wrote ?? step.marks?.failed])
-        .filter((number) => number > 0);
-    const first = noted.length === 0 ? 1 : Math.max(1, Math.min(...noted) - 2);
-    const last = noted.length === 0 ? 0 : Math.max(...noted) + 1;
-    fill_worksheet(element('handout'), {
-        title: `${document.title}: a worksheet`, settings,
-        columns: [...link_fields, ...value_fields],
-        rows: line_steps.map((step) => {
-            const { truth, output } = question(result, step.line, lines[step.line - 1]);
-            return { line: step.line, fields: truth, output };
-        }),
-        source: Array.from({ length: last - first + 1 }, (_, i) => ({ number: first + i, text: text_of_line(first + i) })),
-        key: element('answer-key').checked, end: result.end,
-    });
-});
-element('print').addEventListener('click', () => print());
-
-// The drawing's rules from the page's style, for a file of its own, with
-// the light colours written in for the page's names of them.
-function drawing_style() {
-    const rules = [...document.styleSheets[0].cssRules];
-    const light = rules.find((rule) => rule.selectorText === ':root').style;
-    return rules.filter((rule) => rule.selectorText?.startsWith('.list'))
-        .map((rule) => rule.cssText.replace(/var\((--[\w-]+)\)/g, (_, name) => light.getPropertyValue(name).trim()))
-        .join('\n');
+// The run shown in words, for paper: its console and its change.
+function settings_words() {
+    const option = (select, value) => [...select.options].find((found) => found.value === value).textContent;
+    const cut_text = applied.cut === '' ? 'no link is changed'
+        : `${option(cut, applied.cut)} is set to ${option(cut_to, applied.cut_to)} right after line ${applied.cut_after}`;
+    return `The console ${option(situation, applied.situation)}; ${cut_text}.`;
 }
-
-// The step's drawing, downloaded as celdemo-line-N.svg, celdemo-report.svg
-// or celdemo-stopped.svg.
-// In predict mode, before a line is answered, the drawing is of the list
-// before it: celdemo-before-line-N.svg. Its title says when, as its words
-// on the page do.
-element('save-drawing').addEventListener('click', () => {
-    const step = run_steps[shown - 1] ?? null;
-    const description = element('memory-text').textContent;
-    const text = standalone_svg(element('drawing'), {
-        title: `celdemo: the list ${description.split(':')[0].toLowerCase()}`, description, style: drawing_style(),
-    });
-    const link = document.createElement('a');
-    link.href = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}`;
-    link.download = step === null ? 'celdemo-line-0.svg'
-        : predicting() && predict.asking(shown) ? `celdemo-before-line-${step.line}.svg` : drawing_file(step);
-    link.hidden = true;
-    document.body.append(link);
-    link.click();
-    link.remove();
+// The normal run's lines, for the worksheet's rows, run once when asked.
+let normal_lines = null;
+install_paper({
+    handout: element('handout'), print: element('print'), save: element('save-drawing'), drawing: element('drawing'),
+    drawing_text: element('memory-text'), answer_key: element('answer-key'), learner,
+    now: () => {
+        if (result === null) {
+            return null;
+        }
+        normal_lines ??= lines_of(run(module_bytes, {}).stdout);
+        return {
+            result, steps: run_steps, lines, complete, shown, settings: settings_words(), predicting: predicting(),
+            asking: predicting() && predict.asking(shown), answers: predict.answers(), edit: predict_edit(),
+            normal_lines, source_line: (number) => source_line(number)?.textContent ?? '',
+            score: element('score').textContent,
+        };
+    },
 });
 
 // The module from the page, unpacked by the browser: null if it is not a
@@ -446,6 +530,7 @@ function show_address() {
     for (const [name, control] of Object.entries(choice_controls)) {
         control.value = asked[name];
     }
+    applied = choices();
     const { step, problem } = read_step(location.hash);
     if (problem !== null) {
         problems.push(problem);
@@ -453,18 +538,21 @@ function show_address() {
     if (!run_program()) {
         return false;
     }
-    if (cut.value !== '' && result.skipped.length > 0) {
+    const kept = restore_answers();
+    if (kept.problem !== null) {
+        problems.push(kept.problem);
+    }
+    if (applied.cut !== '' && result.skipped.length > 0) {
         problems.push(`The address asks for a change that could not be made. ${not_changed(result.skipped[0])} ` +
             'It shows the normal run.');
     }
-    show_from(step);
+    show_from(step ?? kept.at);
     if (typeof step === 'number' && run_steps[shown - 1]?.line !== step) {
         const at = run_steps[shown - 1];
         problems.push(`The address asks for line ${step}, which this run does not have: it shows ` +
             `${at === undefined ? 'the run' : at.kind === 'line' ? `line ${at.line}` : `its ${at.kind === 'report' ? 'report' : 'stop'}`}.`);
     }
     write_address();
-    show_mode();
     if (problems.length > 0) {
         show_problem(problems.join(' '), { fatal: false });
     }

@@ -157,16 +157,18 @@ function prediction_form(form) {
 }
 
 // Predict mode on the page, for one run at a time: `form` (#prediction,
-// with its Check button), `told` (the polite live region that announces
-// each check), `score` (#score); `statement(N)` the text of the source's
-// line N, `source_name` the source's file name; `checked()` shows the step
-// again once it is answered.
+// with its Check button), `told` (where each check's verdict is said),
+// `score` (#score); `statement(N)` the text of the
+// source's line N, `source_name` the source's file name; `checked(SUMMARY)`
+// shows the step again once it is answered, SUMMARY the check's verdict in
+// a sentence.
 export function predict_mode({ form, told, score, statement, source_name, checked }) {
     const fields = prediction_form(form);
     let run = null;
-    // Each step's answer, by step (from 1): { given, verdicts, first_right,
-    // line }, `line` the line of the source that the first wrong field's
-    // explanation marks.
+    // Each step's answers, by step (from 1): { first, last, verdicts,
+    // first_right, line }, the first try and the last, `line` the line of
+    // the source that the last one's first wrong field's explanation
+    // marks.
     let answered = new Map();
     // The answer to "How will this run end?", once given: { step, given }.
     let ending = null;
@@ -176,12 +178,11 @@ export function predict_mode({ form, told, score, statement, source_name, checke
     const question_of = (step) => question(run.result, step.line, run.lines[step.line - 1]);
     const ending_here = (index) => run.edit !== null && (ending === null || ending.step === index);
 
-    // Checks what the form holds against the truth, keeps it with the
-    // step, says how it went, and brings the focus to the first wrong
-    // field.
-    const check_step = () => {
-        const step = step_of(shown);
-        const given = fields.answers();
+    // The verdicts on answers `given` to step `index`: { verdicts, line,
+    // right }, `line` the line of the source that the first wrong field's
+    // explanation marks.
+    const judge = (index, given) => {
+        const step = step_of(index);
         const verdicts = {};
         let line = null;
         if (step.kind === 'line') {
@@ -201,15 +202,31 @@ export function predict_mode({ form, told, score, statement, source_name, checke
                 right: verdict.right,
                 words: `${verdict.right ? '' : `This run's ending: ${ending_words[truth]}.${slip} `}${ending_told(run.result, truth)}`,
             };
-            ending = { step: shown, given: given.ending };
         }
-        const all_right = Object.values(verdicts).every((verdict) => verdict.right);
-        answered.set(shown, { given, verdicts, line, first_right: answered.get(shown)?.first_right ?? all_right });
+        return { verdicts, line, right: Object.values(verdicts).every((verdict) => verdict.right) };
+    };
+    // Keeps answers `first` and `last` to step `index` with their verdicts.
+    const keep = (index, first, last) => {
+        const { verdicts, line } = judge(index, last);
+        answered.set(index, { first, last, verdicts, line, first_right: judge(index, first).right });
+        if ('ending' in first) {
+            ending = { step: index, given: first.ending };
+        }
+    };
+
+    // Checks what the form holds against the truth, keeps it with the
+    // step, says how it went, and brings the focus to the first wrong
+    // field.
+    const check_step = () => {
+        const given = fields.answers();
+        keep(shown, answered.get(shown)?.first ?? given, given);
+        const { verdicts } = answered.get(shown);
+        const label = (name) => fields.controls[name].labels[0].textContent;
         const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
         told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
-            `${wrong.length === 0 ? '' : `; wrong: ${wrong.join(', ')}`}.`;
+            `${wrong.length === 0 ? '' : `; wrong: ${wrong.map(label).join(', ')}`}.`;
         // The step shows its answer now, verdicts and all.
-        checked();
+        checked(told.textContent);
         form.querySelector('[aria-invalid="true"]')?.focus();
     };
     form.querySelector('#check').addEventListener('click', check_step);
@@ -245,6 +262,18 @@ export function predict_mode({ form, told, score, statement, source_name, checke
             ending = null;
             told.textContent = '';
         },
+        // The answers so far: a Map from step to { first, last }.
+        answers: () => new Map([...answered].map(([index, { first, last }]) => [index, { first, last }])),
+        // Takes answers kept from an earlier visit (as answers() gives
+        // them), checked again against this run: a step the run does not
+        // have is left out.
+        restore(kept) {
+            for (const [index, { first, last }] of kept) {
+                if (step_of(index) !== null) {
+                    keep(index, first, last);
+                }
+            }
+        },
         // Whether step `index` is a line not answered yet: the page then
         // shows the list before it.
         asking: (index) => step_of(index)?.kind === 'line' && !answered.has(index),
@@ -262,7 +291,7 @@ export function predict_mode({ form, told, score, statement, source_name, checke
             if (!form.hidden) {
                 const q = with_step ? question_of(step) : null;
                 const record = answered.get(index);
-                fields.ask(q, { shown: record?.given ?? q?.before ?? {}, ask_ending, step: with_step });
+                fields.ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending, step: with_step });
                 fields.show_verdicts(record?.verdicts ?? null);
             }
             show_score();

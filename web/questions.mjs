@@ -14,6 +14,11 @@ export const link_fields = [...link_names, ...cell_names.map((name) => `${name}.
 export const value_fields = cell_names.map((name) => `${name}.value`);
 // Where a link may point, as a select offers it.
 export const link_options = ['unmade', 'null', ...cell_names, 'stray', 'outside'];
+// A field as the page labels it: "head", "cell2's link", "cell2's value".
+export const field_label = (field) => {
+    const [name, part] = field.split('.');
+    return part === undefined ? name : `${name}'s ${part === 'next' ? 'link' : 'value'}`;
+};
 // How a run may end.
 export const endings = ['exit', 'report', 'cycle', 'trap', 'undefined'];
 

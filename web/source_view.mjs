@@ -57,9 +57,10 @@ export function source_view(box, told, name) {
     };
 
     const mark = (step, { ahead = false, explained = null } = {}) => {
-        for (const marked of box.querySelectorAll('[data-mark], [data-explained]')) {
+        for (const marked of box.querySelectorAll('[data-mark], [data-explained], [aria-current]')) {
             marked.removeAttribute('data-mark');
             marked.removeAttribute('data-explained');
+            marked.removeAttribute('aria-current');
         }
         line(explained)?.setAttribute('data-explained', '');
         const marks = step?.marks;
@@ -73,6 +74,9 @@ export function source_view(box, told, name) {
             line(ran)?.setAttribute('data-mark', 'ran');
         }
         line(main)?.setAttribute('data-mark', failed ? 'failed' : 'wrote');
+        // The line that ran for the step, or will run for it, as a screen
+        // reader names it.
+        line(main)?.setAttribute('aria-current', 'step');
         const before = marks.ran.filter((ran) => ran !== main);
         const words = [];
         if (main === null) {

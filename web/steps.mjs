@@ -4,6 +4,8 @@
 // { kind: 'line' | 'report' | 'stopped', line, state, marks }: `line` the
 // lines of standard output it shows; a stopped step also has `stopped`,
 // the host's account of the stop (wasi_host.mjs).
+import { cell_names } from './memory.mjs';
+import { field_label, fields_of, link_fields, value_fields } from './questions.mjs';
 
 // "Line 7 of 12", "The report, after line 9 of 9", "Stopped, in line 11":
 // `complete` counts the lines the run ended; a step past them stops in a
@@ -71,4 +73,78 @@ export function failed_words(step) {
 export function not_changed(skipped) {
     const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
     return `Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
+}
+
+// A field's content in words, as fields_of gives it.
+const held_words = (field, held) => {
+    if (field.endsWith('.value')) {
+        return held === '' ? 'nothing' : held;
+    }
+    return { unmade: 'no cell yet', stray: 'an address where no cell is', outside: 'an address outside memory' }[held] ?? held;
+};
+
+// What changed in memory from the list `before` to the list `after`, in
+// words: each field that holds something else ("cell2's value 0 → 21"),
+// a cell made, and a cell that no link reaches any more.
+export function memory_changes(before, after) {
+    const was = fields_of(before);
+    const now = fields_of(after);
+    const told = [];
+    for (const name of cell_names) {
+        if (was[`${name}.value`] === '' && now[`${name}.value`] !== '') {
+            told.push(`${name} made, holding ${now[`${name}.value`]}, its link ${held_words('.next', now[`${name}.next`])}`);
+        }
+    }
+    for (const field of [...link_fields, ...value_fields]) {
+        const made = field.startsWith('cell') && was[`${field.split('.')[0]}.value`] === '';
+        if (!made && was[field] !== now[field]) {
+            told.push(`${field_label(field)} ${held_words(field, was[field])} \u2192 ${held_words(field, now[field])}`);
+        }
+    }
+    const lost = (state) => new Set(state.cells.filter((found) => !found.reachable && found.name).map((found) => found.name));
+    const lost_before = lost(before);
+    for (const name of lost(after)) {
+        if (!lost_before.has(name)) {
+            told.push(`${name} lost: no link reaches it any more`);
+        }
+    }
+    return told;
+}
+
+// The one thing said of a step to whoever cannot see it, in this order:
+// what the program wrote (or that it wrote nothing), the statement that
+// wrote it, and what changed in memory. `written` is the step's line of
+// standard output, `stderr` what the run wrote there, `statement(N)` line
+// N of the source, `changes` memory_changes' words, `asking` whether the
+// step is a question of predict mode, asked before its line is shown.
+export function step_announcement({ step, complete, written, stderr, status, statement, source_name, changes, asking }) {
+    const main = step.kind === 'line' ? step.marks?.wrote : step.marks?.failed;
+    const where = main === null || main === undefined ? '' : `line ${main} of ${source_name}: ${statement(main)}`;
+    const parts = [];
+    if (asking) {
+        parts.push(`Line ${step.line} of ${complete}, to predict: what will the list be after it?`);
+        if (where !== '') {
+            parts.push(`It will be written by ${where}`);
+        }
+        return parts.join(' ');
+    }
+    parts.push(`${step_name(step, complete)}.`);
+    if (step.kind === 'line') {
+        const text = written.trim().replace(/ +/g, ' ');
+        parts.push(text === '' ? 'The program wrote an empty line.' : `The program wrote: ${text}${/[.:!?]$/.test(text) ? '' : '.'}`);
+        parts.push(where === '' ? 'No line of the source wrote it.' : `Written by ${where}`);
+    } else if (step.kind === 'report') {
+        parts.push(`Standard error: ${stderr.trim()}`);
+        if (where !== '') {
+            parts.push(`It failed at ${where}`);
+        }
+        parts.push(`Exit status ${status}.`);
+    } else {
+        parts.push(stop_reason(step.stopped));
+        if (where !== '') {
+            parts.push(`Stopped at ${where}`);
+        }
+    }
+    parts.push(changes.length === 0 ? 'Nothing changed in memory.' : `In memory: ${changes.join('; ')}.`);
+    return parts.join(' ');
 }

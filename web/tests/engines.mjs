@@ -24,8 +24,10 @@
 //   wait_for(FUNCTION)                until FUNCTION is true in the page,
 //                                     across a navigation in flight; 30 s at
 //                                     most, then it fails naming FUNCTION
-//   press(KEY)                        a key: ArrowLeft, ArrowRight, Home,
-//                                     End, Enter or Space
+//   press(KEY)                        a key: ArrowLeft, ArrowRight, ArrowUp,
+//                                     ArrowDown, Home, End, Enter, Space or
+//                                     Tab, alone or with Shift
+//                                     ("Shift+ArrowRight")
 //   click(SELECTOR)                   a click on the element
 //   screenshot(PATH)                  a PNG of what is on screen
 //   pdf(PATH, FORMAT)                 the page printed to a PDF on A4 or
@@ -91,7 +93,16 @@ async function puppeteer_page(browser, url, view, prepare = async () => {}, devt
                 throw error.name === 'TimeoutError' ? new Error(`waited ${wait_limit} s for ${fn}`) : error;
             });
         },
-        press: (key) => page.keyboard.press(keys[key] ?? key),
+        async press(chord) {
+            const [key, shift] = chord.split('+').reverse();
+            if (shift) {
+                await page.keyboard.down('Shift');
+            }
+            await page.keyboard.press(keys[key] ?? key);
+            if (shift) {
+                await page.keyboard.up('Shift');
+            }
+        },
         click: (selector) => page.click(selector),
         screenshot: (path) => page.screenshot({ path, fullPage: true }),
         pdf: (path, format) => page.pdf({ path, format }),
@@ -163,7 +174,8 @@ const free_port = () => new Promise((resolve, reject) => {
 });
 
 // WebDriver's codes for the keys the checks press.
-const webdriver_keys = { ArrowLeft: '\uE012', ArrowRight: '\uE014', Home: '\uE011', End: '\uE010', Enter: '\uE007', Space: ' ' };
+const webdriver_keys = { ArrowLeft: '\uE012', ArrowRight: '\uE014', ArrowUp: '\uE013', ArrowDown: '\uE015', Home: '\uE011',
+    End: '\uE010', Enter: '\uE007', Space: ' ', Tab: '\uE004', Shift: '\uE008' };
 // MiniBrowser's window is no narrower than this many CSS pixels: a
 // narrower view puts the page in a frame of its width.
 const webkit_narrowest = 447;
@@ -310,10 +322,12 @@ async function launch_webkit(_require, { scratch }) {
                 evaluate,
                 script: (source) => session('POST', '/execute/sync', { script: `${source}\nreturn true;`, args: [] }),
                 wait_for,
-                async press(key) {
-                    const value = webdriver_keys[key];
+                async press(chord) {
+                    const values = chord.split('+').map((key) => webdriver_keys[key]);
                     await session('POST', '/actions', {
-                        actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
+                        actions: [{ type: 'key', id: 'keyboard', actions: [
+                            ...values.map((value) => ({ type: 'keyDown', value })),
+                            ...values.reverse().map((value) => ({ type: 'keyUp', value }))] }],
                     });
                     await session('DELETE', '/actions');
                 },

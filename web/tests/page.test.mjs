@@ -114,19 +114,24 @@ const fragment = (page) => page.evaluate(() => location.hash);
 const disabled = (page, id) => page.evaluate((id) => document.getElementById(id).disabled, id);
 const focus = (page, selector) => page.evaluate((selector) => document.querySelector(selector).focus(), selector);
 // A setting chosen as a learner chooses it: the select's value, then its
-// change event.
+// change event. It waits for Run again (run()).
 const choose = (page, id, value) => page.evaluate((id, value) => {
     const select = document.getElementById(id);
     select.value = value;
     select.dispatchEvent(new Event('change', { bubbles: true }));
 }, id, value);
+const run_again = (page) => page.click('#run');
+// The focus on no control: the keys then go to the page itself.
+const blur = (page) => page.evaluate(() => document.activeElement?.blur());
 const first_lines = (count) => transcript_lines.slice(0, count).join('');
 // Points the link that FIELD names to TO (a value of #cut-to) right after
-// line LINE, as a learner sets it; cut_after leaves it at null, which cuts it.
+// line LINE, as a learner sets it, and runs it; cut_after leaves it at
+// null, which cuts it.
 async function point_after(page, field, to, line) {
     await choose(page, 'cut', field);
     await choose(page, 'cut-to', to);
     await choose(page, 'cut-after', String(line));
+    await run_again(page);
 }
 const cut_after = (page, field, line) => point_after(page, field, 'null', line);
 
@@ -262,39 +267,38 @@ for (const origin of ['file', 'http']) {
         },
     });
     checks.push({
-        name: `from ${origin}: steps back and forth from the keyboard, wherever the focus is, the output box included`,
+        name: `from ${origin}: steps back and forth from the keyboard by the step buttons' shortcuts, on the page and on a button`,
         origin, file: 'celdemo.html', view: desktop,
         async run(page) {
-            await focus(page, '#stdout');
-            await page.press('Home');
+            assert.deepEqual(await page.evaluate(() => ['first', 'back', 'next', 'last']
+                .map((id) => document.getElementById(id).getAttribute('aria-keyshortcuts'))),
+            ['Shift+ArrowLeft', 'ArrowLeft', 'ArrowRight', 'Shift+ArrowRight']);
+            assert.match(await page.evaluate(() => document.querySelector('.shortcuts').textContent),
+                /→ next line, ← back,\sShift\+→ last line, Shift\+← first line\./);
+            await blur(page);
+            await page.press('Shift+ArrowLeft');
             await assert_at_line(page, 1);
             assert.equal(await text_of(page, 'status'), '', 'the status waits for the last line');
             assert.equal(await text_of(page, 'stderr'), '');
             for (let line = 2; line <= 12; ++line) {
-                await page.press(['ArrowRight', 'Enter', 'Space'][line % 3]);
+                await page.press('ArrowRight');
                 await assert_at_line(page, line);
             }
             assert.equal(await text_of(page, 'status'), '0');
-            await page.press('Enter');
-            await assert_at_line(page, 12);
             await page.press('ArrowLeft');
             await page.press('ArrowLeft');
             await assert_at_line(page, 10);
             assert.equal(await text_of(page, 'status'), '');
-            await focus(page, 'summary');
+            await focus(page, '#back');
             await page.press('ArrowRight');
             await assert_at_line(page, 11);
-            await page.press('End');
-            await assert_at_line(page, 12);
-            // Inside the select, the keys are the select's.
-            await focus(page, '#situation');
-            await page.press('Home');
+            await page.press('Shift+ArrowRight');
             await assert_at_line(page, 12);
             await assert_no_error(page);
         },
     });
     checks.push({
-        name: `from ${origin}: steps by the buttons; the last line leaves the focus where Enter starts nothing new`,
+        name: `from ${origin}: steps by the buttons; the last line leaves the focus where Enter starts nothing new, and Run again stays there`,
         origin, file: 'celdemo.html', view: desktop,
         async run(page, { shot }) {
             await page.click('#first');
@@ -320,8 +324,7 @@ for (const origin of ['file', 'http']) {
             assert.equal(await text_of(page, 'status'), '0');
             await shot(`${origin}-step-end`);
             await page.click('#run');
-            assert.equal(await text_of(page, 'stdout'), transcript, 'run again shows it whole');
-            assert.equal(await fragment(page), '');
+            await assert_at_line(page, 12);
             await assert_no_error(page);
         },
     });
@@ -331,6 +334,7 @@ for (const origin of ['file', 'http']) {
             origin, file: 'celdemo.html', view: desktop,
             async run(page, { shot }) {
                 await choose(page, 'situation', situation);
+                await run_again(page);
                 assert.equal(await text_of(page, 'stdout'), stdout);
                 assert.equal(await text_of(page, 'stderr'), stderr);
                 assert.equal(await text_of(page, 'status'), '1');
@@ -359,11 +363,11 @@ checks.push({
     origin: 'file', file: 'celdemo.html#line=7', view: desktop,
     async run(page) {
         const [, first, second] = (await assert_drawing(page, at_line[7])).match(at_line[7].text);
-        await focus(page, '#stdout');
-        await page.press('End');
+        await blur(page);
+        await page.press('Shift+ArrowRight');
         const [, first_again, second_again] = (await assert_drawing(page, at_line[12])).match(at_line[12].text);
         assert.deepEqual([first_again, second_again], [first, second]);
-        await page.press('Home');
+        await page.press('Shift+ArrowLeft');
         await page.press('ArrowRight');
         await page.press('ArrowRight');
         await assert_drawing(page, at_line[3]);
@@ -402,7 +406,7 @@ checks.push({
         await cut_after(page, '14.next', 6);
         await assert_at_line(page, 6, 9);
         assert.equal((await drawing(page)).lost.length, 0, 'new_cell still holds the cell with 21');
-        await focus(page, '#stdout');
+        await blur(page);
         await page.press('ArrowRight');
         assert.equal(await current_line(page), '         14\n');
         await page.press('ArrowRight');
@@ -411,7 +415,7 @@ checks.push({
         assert.match(drawn.lost[0], /^21 null cell2 0x/);
         assert.match(await text_of(page, 'memory-text'), /Lost, as no link reaches it any more: cell2 at 0x[0-9a-f]+ holding 21\.$/);
         await shot('cut-after-6-line-8');
-        await page.press('End');
+        await page.press('Shift+ArrowRight');
         assert.equal(await text_of(page, 'stderr'), check_report);
         assert.equal(await text_of(page, 'status'), '1');
         await assert_no_error(page);
@@ -419,16 +423,25 @@ checks.push({
 });
 
 checks.push({
-    name: 'a change of setting in the middle of a run starts a new one, at the same line',
+    name: 'a setting chosen waits for Run again, which runs it at the same line; Enter in a select runs it too',
     origin: 'http', file: 'celdemo.html#line=3', view: desktop,
     async run(page) {
         await choose(page, 'situation', 'small_heap');
+        await assert_at_line(page, 3);
+        assert.equal(await query(page), '', 'the address says the run shown');
+        assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), false, 'it says the setting waits');
+        await run_again(page);
         assert.equal(await text_of(page, 'stdout'), transcript_lines[0]);
         assert.equal(await text_of(page, 'stderr'), reports.storage);
         assert.equal(await text_of(page, 'status'), '1');
         assert.equal(await disabled(page, 'next'), true);
+        assert.equal(await query(page), '?console=small-heap');
+        assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), true);
         await choose(page, 'situation', 'normal');
+        await focus(page, '#situation');
+        await page.press('Enter');
         await assert_at_line(page, 1);
+        assert.equal(await query(page), '');
     },
 });
 
@@ -437,6 +450,7 @@ checks.push({
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page) {
         await choose(page, 'situation', 'refuse_output');
+        await run_again(page);
         assert.match(await text_of(page, 'progress'), /^No line: the run stopped before it ended its first line/);
         assert.doesNotMatch(await text_of(page, 'progress'), /Line 0 of 0/);
     },
@@ -572,7 +586,7 @@ for (const [after, written] of [[9, first_lines(9)], [6, first_lines(9).replace(
         origin: 'http', file: `celdemo.html#line=${after}`, view: desktop,
         async run(page, { shot }) {
             await cut_after(page, '14.next', after);
-            await page.press('End');
+            await page.press('Shift+ArrowRight');
             assert.equal(await fragment(page), '#report');
             assert.equal(await text_of(page, 'progress'), 'The report, after line 9 of 9.');
             assert.equal(await text_of(page, 'stdout'), written);
@@ -622,10 +636,12 @@ checks.push({
     origin: 'http', file: 'celdemo.html', view: desktop,
     async run(page) {
         await choose(page, 'situation', 'small_heap');
+        await run_again(page);
         assert.equal(await fragment(page), '');
         assert.equal(await text_of(page, 'progress'), 'The report, after line 1 of 1.');
         assert.deepEqual(await source_marks(page), marks_shown(source.storage_report));
         await choose(page, 'situation', 'refuse_output');
+        await run_again(page);
         assert.deepEqual(await source_marks(page), marks_shown(source.device_report));
     },
 });
@@ -939,10 +955,10 @@ checks.push({
         assert.ok(await framed((frame) => frame.document.documentElement.scrollWidth <= 320), 'no sideways scroll in the frame');
         assert.ok(await framed((frame) => [...frame.document.querySelectorAll('.narration .buttons button')]
             .every((button) => button.getBoundingClientRect().right <= 320)), 'the step buttons fit the frame');
-        await framed((frame) => frame.document.getElementById('stdout').focus());
+        await framed((frame) => frame.document.getElementById('next').focus());
         await page.press('ArrowRight');
         assert.equal(await framed((frame) => frame.location.hash), '#line=6');
-        await page.press('End');
+        await page.press('Shift+ArrowRight');
         assert.equal(await framed((frame) => frame.location.hash), '#line=12');
         await framed((frame) => frame.document.getElementById('first').click());
         assert.equal(await framed((frame) => frame.location.hash), '#line=1');
@@ -1040,7 +1056,7 @@ checks.push({
         assert.deepEqual(checked.invalid, ['cell1.next']);
         assert.equal(checked.verdicts['cell1.next'], 'wrong');
         assert.deepEqual(Object.entries(checked.verdicts).filter(([, verdict]) => verdict === 'right').length, 8);
-        assert.equal(await text_of(page, 'verdict'), '8 of 9 right; wrong: cell1.next.');
+        assert.equal(await text_of(page, 'verdict'), '8 of 9 right; wrong: cell1\'s link.');
         const made = source.line_of('head = cell::create();');
         assert.deepEqual(await focused_description(page), {
             name: 'cell1.next',
@@ -1161,26 +1177,26 @@ for (const [view_name, view] of [['a phone held at 390 x 844', held], ['a 320 px
 // back on load, from a file and over http.
 for (const origin of ['file', 'http']) {
     checks.push({
-        name: `from ${origin}: every choice and the mode are written to the address as they change, and read back from it`,
+        name: `from ${origin}: every choice and the mode are written to the address as they are run, and read back from it`,
         origin, file: 'celdemo.html#line=3', view: desktop,
         async run(page, { url }) {
-            await choose(page, 'situation', 'small_heap');
+            const set = async (choices) => {
+                for (const [id, value] of Object.entries(choices)) {
+                    await choose(page, id, value);
+                }
+                await run_again(page);
+            };
+            await set({ situation: 'small_heap' });
             assert.equal(await query(page), '?console=small-heap');
-            await choose(page, 'situation', 'refuse_output');
+            await set({ situation: 'refuse_output' });
             assert.equal(await query(page), '?console=full-device');
-            await choose(page, 'situation', 'normal');
+            await set({ situation: 'normal' });
             assert.equal(await query(page), '');
-            await point_after(page, '35.next', '14', 10);
-            await choose(page, 'mode', 'predict');
+            await set({ cut: '35.next', 'cut-to': '14', 'cut-after': '10', mode: 'predict' });
             assert.equal(await query(page), '?cut=35.next&to=14&after=10&mode=predict');
-            await choose(page, 'cut', 'new_cell');
-            await choose(page, 'cut-to', 'outside');
-            await choose(page, 'cut-after', '4');
-            await choose(page, 'mode', 'watch');
+            await set({ cut: 'new_cell', 'cut-to': 'outside', 'cut-after': '4', mode: 'watch' });
             assert.equal(await query(page), '?cut=new_cell&to=outside&after=4');
-            await point_after(page, '35.next', '14', 10);
-            await choose(page, 'situation', 'small_heap');
-            await choose(page, 'mode', 'predict');
+            await set({ cut: '35.next', 'cut-to': '14', 'cut-after': '10', situation: 'small_heap', mode: 'predict' });
             const written = await page.evaluate(() => location.href);
             assert.equal(written, `${url}?console=small-heap&cut=35.next&to=14&after=10&mode=predict#line=1`);
             await page.goto(written.replace('console=small-heap&', '').replace('#line=1', '#line=10'));
@@ -1189,7 +1205,7 @@ for (const origin of ['file', 'http']) {
                 .map((id) => document.getElementById(id).value));
             assert.deepEqual(controls, ['normal', '35.next', '14', '10', 'predict']);
             assert.match(await text_of(page, 'progress'), /^Line 10 of 10: what will the list be after it\?/);
-            await choose(page, 'mode', 'watch');
+            await set({ mode: 'watch' });
             await assert_at_line(page, 10, 10);
             await assert_no_error(page);
         },
@@ -1387,6 +1403,11 @@ for (const [view_name, view] of views) {
     }
 }
 
+// The engines side by side, each a browser of its own: the checks of one
+// engine run one after another, the engines at once, so the table takes
+// about as long as its slowest engine.
+describe('engines', { concurrency: engines.length }, () => for_each_engine());
+function for_each_engine() {
 for (const engine_name of engines) {
     describe(engine_name, () => {
         let engine;
@@ -1423,4 +1444,5 @@ for (const engine_name of engines) {
             });
         }
     });
+}
 }

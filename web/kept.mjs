@@ -1,0 +1,145 @@
+// A learner's answers in predict mode, kept in the browser (localStorage)
+// for each run, so that a reload, or the same run's address opened again,
+// brings back the step they were at, their answers and so their score.
+// A run is its console and its change ("?cut=35.next&to=14&after=10"), a
+// record the answers of each step, the first try and the last, and the
+// name the learner typed for the paper they hand in. The score is never
+// kept: it is worked out again from the first tries.
+//
+// What storage holds is outside input: a value this page did not write is
+// refused with a reason in words, and the run starts afresh. Storage the
+// browser refuses (a private window, a file the browser keeps nothing
+// for, a full quota) keeps nothing, and says so once.
+import { endings, link_fields, link_options, value_fields } from './questions.mjs';
+
+// The fields of an answer, in the order a record holds them: a record is
+// compact, to fit where a course keeps it too.
+export const answer_fields = [...link_fields, ...value_fields, 'output', 'ending'];
+const format = 1;
+// Longer than any record this page writes, by far.
+const longest = 16384;
+const longest_text = 80;
+
+// The record of `answered` (a Map from step to { first, last }, each the
+// answers given as { field: text }), the step `at` and the learner's
+// `name`, as text.
+export function write_record({ at, name, answered }) {
+    const packed = (given) => answer_fields.map((field) => given[field] ?? null);
+    const steps = {};
+    for (const [step, { first, last }] of answered) {
+        const both = [packed(first)];
+        if (JSON.stringify(first) !== JSON.stringify(last)) {
+            both.push(packed(last));
+        }
+        steps[step] = both;
+    }
+    return JSON.stringify({ celdemo: format, at, name, steps });
+}
+
+// The record in `text`, for a run of `step_count` steps: { record } or,
+// where the page did not write it as it stands, { problem }, in words.
+export function read_record(text, step_count) {
+    const refused = (why) => ({ record: null, problem: why });
+    if (typeof text !== 'string' || text.length > longest) {
+        return refused('they are longer than any this page writes');
+    }
+    let value;
+    try {
+        value = JSON.parse(text);
+    } catch {
+        return refused('they are not in the form this page writes them in');
+    }
+    if (value === null || typeof value !== 'object' || Array.isArray(value)) {
+        return refused('they are not in the form this page writes them in');
+    }
+    const keys = Object.keys(value).sort().join(',');
+    if (value.celdemo !== format || keys !== 'at,celdemo,name,steps') {
+        return refused('they are of another version or another page');
+    }
+    const step_number = (n) => Number.isInteger(n) && n >= 0 && n <= step_count;
+    if (!step_number(value.at) || typeof value.name !== 'string' || value.name.length > longest_text ||
+        value.steps === null || typeof value.steps !== 'object' || Array.isArray(value.steps)) {
+        return refused('they are not in the form this page writes them in');
+    }
+    const allowed = (field, given) => given === null || (typeof given === 'string' && given.length <= longest_text &&
+        (!link_fields.includes(field) || link_options.includes(given)) && (field !== 'ending' || endings.includes(given)));
+    const answered = new Map();
+    for (const [key, both] of Object.entries(value.steps)) {
+        const step = Number(key);
+        if (String(step) !== key || !step_number(step) || step === 0 || !Array.isArray(both) || both.length < 1 || both.length > 2 ||
+            !both.every((packed) => Array.isArray(packed) && packed.length === answer_fields.length &&
+                packed.every((given, i) => allowed(answer_fields[i], given)))) {
+            return refused(`their answer to step ${JSON.stringify(key).slice(0, 20)} is not one this page gives`);
+        }
+        const unpacked = (packed) => Object.fromEntries(answer_fields.map((field, i) => [field, packed[i]])
+            .filter(([, given]) => given !== null));
+        answered.set(step, { first: unpacked(both[0]), last: unpacked(both.at(-1)) });
+    }
+    return { record: { at: value.at, name: value.name, answered }, problem: null };
+}
+
+// The browser's storage for the answers of each run, under `prefix` and
+// the run's key; `storage()` gives localStorage, and may throw.
+//   load(run)   { record, problem }: the run's record, null where none is
+//               kept or storage is refused, with the reason it was not
+//               taken where it was there
+//   save(run, text), forget(run)
+//   refused()   why nothing can be kept, once, or null
+export function answer_store(storage, prefix = 'celdemo-answers') {
+    let store = null;
+    let why = null;
+    try {
+        store = storage();
+        const probe = `${prefix}-probe`;
+        store.setItem(probe, '1');
+        store.removeItem(probe);
+    } catch {
+        store = null;
+        why = 'This browser keeps nothing for this page here (a private window, or a page opened from a file): ' +
+            'your answers will not be kept when you leave it.';
+    }
+    const key = (run) => `${prefix}:${run}`;
+    return {
+        load(run, step_count) {
+            let text = null;
+            try {
+                text = store?.getItem(key(run)) ?? null;
+            } catch {
+                text = null;
+            }
+            if (text === null) {
+                return { record: null, problem: null };
+            }
+            const read = read_record(text, step_count);
+            if (read.problem !== null) {
+                return { record: null, problem: `The answers kept in this browser for this run were not taken, as ${read.problem}: ` +
+                    'the run starts afresh.' };
+            }
+            return read;
+        },
+        save(run, text) {
+            if (store === null) {
+                return;
+            }
+            try {
+                store.setItem(key(run), text);
+            } catch {
+                // A full quota: said once, like a refused storage.
+                why ??= 'This browser has no more room to keep your answers: they will not be kept when you leave the page.';
+                store = null;
+            }
+        },
+        forget(run) {
+            try {
+                store?.removeItem(key(run));
+            } catch {
+                // Nothing kept is nothing to forget.
+            }
+        },
+        refused() {
+            const told = why;
+            why = null;
+            return told;
+        },
+    };
+}

@@ -1,0 +1,123 @@
+// The list in memory as a table, beside the drawing and in step with it,
+// for whoever reads the page rather than looks at it: a row for each of
+// the run's links and each cell (its name, address, value and link), each
+// link a link to the row of the cell it points at; null, an address where
+// no cell is, one outside memory and a cell not made yet in words; what
+// changed at the step marked in words; a lost cell and a cycle said
+// outright.
+import { hex } from './drawing.mjs';
+import { cell_names, link_names } from './memory.mjs';
+
+const row_id = (address) => `memory-row-${address}`;
+
+// Fills `box` with the table of `state` (the list as the host reads it):
+// `when` starts its caption ("After line 5"), `changed` holds the fields
+// that changed at the step, as the form names them ("head",
+// "cell2.value").
+export function fill_memory_table(box, state, { when, changed = new Set() }) {
+    const document = box.ownerDocument;
+    const add = (parent, name, text) => {
+        const made = document.createElement(name);
+        if (text !== undefined) {
+            made.textContent = text;
+        }
+        parent.append(made);
+        return made;
+    };
+    const by_address = new Map(state.cells.map((found) => [found.address, found]));
+    // Where a link points, in words, a link to the row of its cell.
+    const pointed = (parent, address) => {
+        if (address === 0) {
+            parent.append('null');
+            return;
+        }
+        const found = by_address.get(address);
+        const link = add(parent, 'a', found === undefined ? hex(address)
+            : found.outside ? `${hex(address)}, outside memory` : found.stray ? `${hex(address)}, where no cell is`
+                : `${found.name ?? 'a cell'} at ${hex(address)}`);
+        link.href = `#${row_id(address)}`;
+        link.dataset.row = row_id(address);
+    };
+    // A cell is in a cycle where following links from it comes back to it.
+    const in_cycle = (found) => {
+        const passed = new Set();
+        for (let at = found.next; at !== 0 && !passed.has(at); at = by_address.get(at)?.next ?? 0) {
+            if (at === found.address) {
+                return true;
+            }
+            passed.add(at);
+        }
+        return false;
+    };
+
+    const table = document.createElement('table');
+    add(table, 'caption', `${when}: the list in memory`);
+    const head = add(add(table, 'thead'), 'tr');
+    for (const title of ['Name', 'Address', 'Value', 'Link', 'At this step']) {
+        add(head, 'th', title).scope = 'col';
+    }
+    const body = add(table, 'tbody');
+    const row = (name, { id, address, value, link, notes }) => {
+        const tr = add(body, 'tr');
+        if (id) {
+            tr.id = id;
+            tr.tabIndex = -1;
+        }
+        add(tr, 'th', name).scope = 'row';
+        add(tr, 'td', address);
+        add(tr, 'td', value);
+        link(add(tr, 'td'));
+        add(tr, 'td', notes.join('; '));
+    };
+    const change_note = (field) => (changed.has(field) ? ['changed at this step'] : []);
+    for (const name of link_names) {
+        row(name, { address: '\u2014', value: '\u2014', link: (td) => pointed(td, state.links[name]),
+            notes: [...change_note(name), ...(state.cut_link === name ? ['cut by your change'] : []),
+                ...(state.moved_link === name ? ['moved by your change'] : [])] });
+    }
+    for (const name of cell_names) {
+        const found = state.cells.find((cell) => cell.name === name);
+        if (found === undefined) {
+            row(name, { address: '\u2014', value: '\u2014', link: (td) => td.append('not made yet'), notes: [] });
+            continue;
+        }
+        const notes = [...change_note(`${name}.value`), ...change_note(`${name}.next`)]
+            .filter((note, i, all) => all.indexOf(note) === i);
+        if (!found.reachable) {
+            notes.push('lost: no link reaches it any more');
+        }
+        if (in_cycle(found)) {
+            notes.push('in a cycle: its links lead back to it');
+        }
+        if (found.cut) {
+            notes.push('its link cut by your change');
+        } else if (found.moved) {
+            notes.push('its link moved by your change');
+        }
+        row(name, { id: row_id(found.address), address: hex(found.address), value: String(found.value),
+            link: (td) => pointed(td, found.next), notes });
+    }
+    for (const found of state.cells.filter((cell) => cell.stray)) {
+        row(found.outside ? 'outside memory' : 'no cell', {
+            id: row_id(found.address), address: hex(found.address), value: found.outside ? 'nothing can be read' : String(found.value),
+            link: (td) => (found.outside ? td.append('\u2014') : pointed(td, found.next)),
+            notes: [found.outside ? 'an address outside the program\'s memory' : 'no cell was made here: memory read as if one were'],
+        });
+    }
+    box.replaceChildren(table);
+}
+
+// A link in the table moves the focus to the row it names, and leaves
+// the page's address, which holds the step, as it is.
+export function follow_table_links(box) {
+    box.addEventListener('click', (event) => {
+        const link = event.target.closest('a[data-row]');
+        if (link === null) {
+            return;
+        }
+        event.preventDefault();
+        const target = box.ownerDocument.getElementById(link.dataset.row);
+        target?.focus();
+        target?.scrollIntoView({ block: 'nearest' });
+    });
+}
