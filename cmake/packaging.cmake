@@ -101,6 +101,10 @@ if(celdemo_wasi)
   set(CPACK_CELDEMO_SITE_FILES index.html manifest.webmanifest sw.js icon.svg icon-192.png icon-512.png)
   list(TRANSFORM CPACK_CELDEMO_SITE_FILES PREPEND ${CELDEMO_SITE}/ OUTPUT_VARIABLE site_files)
   install(FILES ${site_files} DESTINATION share/celdemo/site)
+  # The course package's files, in the order its zip lists them.
+  set(CPACK_CELDEMO_SCORM_FILES imsmanifest.xml index.html)
+  list(TRANSFORM CPACK_CELDEMO_SCORM_FILES PREPEND ${CELDEMO_SCORM}/ OUTPUT_VARIABLE scorm_files)
+  install(FILES ${scorm_files} DESTINATION share/celdemo/scorm)
 endif()
 
 if(CELDEMO_PACKAGE STREQUAL "deb")

@@ -1,6 +1,7 @@
 # Run by cpack for CELDEMO_PACKAGE wasi: the installed module and page,
 # copied byte for byte into the packages folder under their release names,
-# and the installed site, zipped as one folder for a web server.
+# the installed site, zipped as one folder for a web server, and the
+# course package, zipped with its manifest at its root, as an LMS takes it.
 file(GLOB_RECURSE module ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.wasm)
 file(GLOB_RECURSE page ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.html)
 list(LENGTH module modules)
@@ -14,10 +15,12 @@ endif()
 set(names
   ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}-wasm32-wasi.wasm
   ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}.html
-  ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}-site.zip)
+  ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}-site.zip
+  ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}-scorm.zip)
 list(GET names 0 module_name)
 list(GET names 1 page_name)
 list(GET names 2 site_name)
+list(GET names 3 scorm_name)
 file(MAKE_DIRECTORY ${CPACK_CELDEMO_PACKAGES})
 file(COPY_FILE ${module} ${module_name})
 file(COPY_FILE ${page} ${page_name})
@@ -40,12 +43,25 @@ endforeach()
 if(NOT CPACK_CELDEMO_SOURCE_DATE_EPOCH)
   message(FATAL_ERROR "wasi package: no SOURCE_DATE_EPOCH, and no commit to take a time from")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CPACK_CELDEMO_SOURCE_DATE_EPOCH}
-    ${CMAKE_COMMAND} -E tar cf ${site_name} --format=zip ${entries}
-  WORKING_DIRECTORY ${work} RESULT_VARIABLE zipped)
-if(NOT zipped EQUAL 0)
-  message(FATAL_ERROR "wasi package: the site could not be zipped")
-endif()
+# zip(NAME ZIP FOLDER ENTRIES...): ENTRIES of FOLDER, zipped as ZIP.
+function(zip what zip_name folder)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${CPACK_CELDEMO_SOURCE_DATE_EPOCH}
+      ${CMAKE_COMMAND} -E tar cf ${zip_name} --format=zip ${ARGN}
+    WORKING_DIRECTORY ${folder} RESULT_VARIABLE zipped)
+  if(NOT zipped EQUAL 0)
+    message(FATAL_ERROR "wasi package: ${what} could not be zipped")
+  endif()
+endfunction()
+zip("the site" ${site_name} ${work} ${entries})
+
+# The course package: its manifest and page at the zip's root.
+set(work ${CPACK_TEMPORARY_DIRECTORY}/scorm-zip)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+foreach(name IN LISTS CPACK_CELDEMO_SCORM_FILES)
+  file(COPY ${installed}/scorm/${name} DESTINATION ${work})
+endforeach()
+zip("the course package" ${scorm_name} ${work} ${CPACK_CELDEMO_SCORM_FILES})
 foreach(name IN LISTS names)
   message(STATUS "package: ${name} generated.")
 endforeach()

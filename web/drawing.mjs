@@ -11,26 +11,60 @@
 
 export const svg_ns = 'http://www.w3.org/2000/svg';
 
-// The drawing's grid, in CSS pixels.
-const margin = 10;
-const field = 52; // a cell has two fields: its value and its link
-const cell_width = 2 * field;
-const cell_height = 40;
-const gap = 40; // room for a link's arrow between two cells
-const label_height = 16;
-const nulls_baseline = 16; // the links that are null, named in one row
-const nulls_height = 24;
-const label_above = 28; // a label's baseline above its cell, over its arrow
-const first_label = 18; // the top label's baseline below what is above it
-const lost_title_below = 18; // the lost cells' title below the row of cells
-const lost_below_title = 16;
-const address_below = 14;
-const char_width = 9; // of the drawing's monospace font, bold, at most
-const lost_title_width = 320;
+// The drawing's grid, in CSS pixels, for its own font of 13.6 px; a
+// larger font (a browser set to large text) scales it, and each width
+// that holds text is as wide as its text (text_sizes).
+const grid = {
+    margin: 10,
+    field: 52, // a cell has two fields: its value and its link
+    cell_height: 40,
+    gap: 40, // room for a link's arrow between two cells
+    label_height: 16,
+    nulls_baseline: 16, // the links that are null, named in one row
+    nulls_height: 24,
+    label_above: 28, // a label's baseline above its cell, over its arrow
+    first_label: 18, // the top label's baseline below what is above it
+    lost_title_below: 22, // the lost cells' title below the row of cells
+    lost_below_title: 16,
+    address_below: 14,
+    apart: 24, // more room before an address where no cell is
+    below_row: 22, // a link drawn under the row, back or to its own cell
+    caption_below: 16, // "no cell", below a stray address
+    value_baseline: 25,
+    arrow_from: 24, // a label's arrow starts this far above its cell
+    mark_above: 6, // "cut" or "moved" over a cell's link
+    pad: 10, // between two labels side by side
+};
 const longest_list = 3;
-const apart = 24; // more room before an address where no cell is
-const below_row = 22; // a link drawn under the row, back or to its own cell
-const caption_below = 14; // "no cell", below a stray address
+const lost_title = 'Lost: no link reaches these any more';
+// The width of a character of the drawing's monospace font, bold, at
+// most, for each pixel of its size; the addresses' text is smaller.
+const char_per_size = 0.66;
+const small_text = 0.75 / 0.85;
+
+// The sizes of the drawing, from the font that its text takes on the
+// page (`svg`'s computed style where it is shown and `styled`, else its
+// own): `k` the scale of the grid, `width(text, small)` the width a label
+// takes, with the letter and word spacing that a reader's style may add
+// (WCAG's text spacing).
+function text_sizes(svg, styled) {
+    const view = svg.ownerDocument.defaultView;
+    const style = styled && svg.isConnected && view ? view.getComputedStyle(svg) : null;
+    const size = Math.max(Number.parseFloat(style?.fontSize) || plain_style['font-size'], plain_style['font-size']);
+    const letter = Number.parseFloat(style?.letterSpacing) || 0;
+    const word = Number.parseFloat(style?.wordSpacing) || 0;
+    const k = size / plain_style['font-size'];
+    const width = (text, small = false) => {
+        const text_size = small ? size * small_text : size;
+        return text.length * (char_per_size * text_size + letter) + (text.match(/ /g)?.length ?? 0) * word;
+    };
+    const scaled = Object.fromEntries(Object.entries(grid).map(([name, value]) => [name, value * k]));
+    // Labels stacked over a cell stand a line apart: as tall as a line of
+    // the reader's style, and never less than the box a browser gives
+    // their text, up to 1.55 times the font's size (Firefox's).
+    const line = Number.parseFloat(style?.lineHeight) || 0;
+    return { ...scaled, label_height: Math.max(scaled.label_height, line + 1, 1.6 * size), k, width };
+}
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
@@ -103,8 +137,12 @@ export function describe_list(state) {
 }
 
 // Draws `state` into `svg`, replacing what it held. `marker_id` is the id of
-// the drawing's arrowhead, one for each drawing in a document.
-export function draw_list(svg, state, marker_id = 'arrowhead') {
+// the drawing's arrowhead, one for each drawing in a document. With
+// `styled` false, it is laid out for its own font, as the page's style
+// gives it unless the reader's changes it: reading the style makes the
+// browser work it out for the whole page at once, which a first drawing
+// need not wait for.
+export function draw_list(svg, state, marker_id = 'arrowhead', { styled = true } = {}) {
     const document = svg.ownerDocument;
     const add = (parent, name, attributes, text) => {
         const element = document.createElementNS(svg_ns, name);
@@ -119,6 +157,9 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     };
     svg.replaceChildren();
     svg.classList.add('list');
+    const { margin, cell_height, gap: arrow_gap, label_height, nulls_baseline, nulls_height, label_above, first_label,
+        lost_title_below, lost_below_title, address_below, apart, below_row, caption_below, value_baseline, arrow_from,
+        mark_above, pad, k, width: text_width, ...sizes } = text_sizes(svg, styled);
     const marker = add(add(svg, 'defs', {}), 'marker', {
         id: marker_id, viewBox: '0 0 10 10', refX: 9, refY: 5, markerWidth: 8, markerHeight: 8,
         orient: 'auto-start-reverse',
@@ -139,6 +180,23 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             names_at.set(address, [...(names_at.get(address) ?? []), name]);
         }
     }
+    const label_of = (name) => (state.moved_link === name ? `${name} (moved)` : name);
+    const address_label = (cell) => (cell.name ? `${cell.name} ${hex(cell.address)}` : hex(cell.address));
+    // A field holds its value or "null" with room beside; a cell and the
+    // room after it hold its address below it and its labels above it.
+    const field = Math.max(sizes.field, text_width('null') + pad, ...state.cells.map((cell) => text_width(String(cell.value)) + pad));
+    const cell_width = 2 * field;
+    // Under a cell, its address, and under an address where no cell is,
+    // what it is; over a cell, the labels of the links that point to it.
+    const below_width = Math.max(...state.cells.map((cell) => text_width(address_label(cell), true)),
+        text_width('outside memory', true)) + pad;
+    const above_width = Math.max(0, ...[...names_at.values()].flat().map((name) => text_width(label_of(name)))) + pad;
+    const pitch = Math.max(cell_width + arrow_gap, below_width, above_width);
+    const gap = pitch - cell_width;
+    // Labels centred over a cell's value, addresses under its middle,
+    // beyond its edges where they are wider than it.
+    const over_left = Math.max(0, above_width / 2 - field / 2, below_width / 2 - field);
+    const over_right = Math.max(0, above_width / 2 - 1.5 * field, below_width / 2 - field);
     // Rows from the top, each as high as what it holds: the null links,
     // the tallest stack of labels, the cells, then the lost ones.
     const stack = Math.max(1, ...[...names_at.values()].map((names) => names.length));
@@ -149,23 +207,24 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
     // lost ones in a row of their own below.
     const place = new Map();
     const row = [...reachable, ...strays];
+    const left = margin + over_left;
     row.forEach((cell, i) => place.set(cell.address,
-        { x: margin + i * (cell_width + gap) + (cell.stray ? apart : 0), y: cells_top }));
+        { x: left + i * pitch + (cell.stray ? apart : 0), y: cells_top }));
     // A link to anything but the next box of its row is drawn under the
     // row, which then needs room of its own.
     const beside = (cell) => place.get(cell.next)?.y === cells_top && row[row.indexOf(cell) + 1]?.address === cell.next;
     const under = row.some((cell) => cell.next !== 0 && place.has(cell.next) && !beside(cell)) ? below_row : 0;
     const row_bottom = cells_top + cell_height + address_below + (strays.length > 0 ? caption_below : 0) + under;
-    const lost_title = row_bottom + lost_title_below;
-    const lost_top = lost_title + lost_below_title;
-    lost.forEach((cell, i) => place.set(cell.address, { x: margin + i * (cell_width + gap), y: lost_top }));
-    const null_width = (text) => (text.length + 3) * char_width;
+    const lost_title_y = row_bottom + lost_title_below;
+    const lost_top = lost_title_y + lost_below_title;
+    lost.forEach((cell, i) => place.set(cell.address, { x: left + i * pitch, y: lost_top }));
+    const null_width = (text) => text_width(text) + 3 * text_width('x');
     const nulls_width = nulls.reduce((sum, text) => sum + null_width(text), 0);
     // Never narrower than the list at its longest, so that a cell is drawn
     // the same size at every step, however the drawing is scaled to fit.
     const columns = Math.max(row.length, lost.length, longest_list);
-    const width = Math.max(2 * margin + columns * cell_width + (columns - 1) * gap + (strays.length > 0 ? apart : 0),
-        margin + nulls_width, lost.length > 0 ? lost_title_width : 0);
+    const width = Math.max(left + columns * cell_width + (columns - 1) * gap + over_right + margin + (strays.length > 0 ? apart : 0),
+        margin + nulls_width, lost.length > 0 ? 2 * margin + text_width(lost_title, true) : 0);
     const height = (lost.length > 0 ? lost_top + cell_height + address_below : row_bottom) + 8;
     svg.setAttribute('width', width);
     svg.setAttribute('height', height);
@@ -189,25 +248,25 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
         const centre = x + field / 2;
         names.forEach((name, i) => {
             add(svg, 'text', { x: centre, y: y - label_above - (names.length - 1 - i) * label_height, class: 'name',
-                'text-anchor': 'middle', 'font-weight': 'bold' }, state.moved_link === name ? `${name} (moved)` : name);
+                'text-anchor': 'middle', 'font-weight': 'bold' }, label_of(name));
         });
-        add(svg, 'line', { x1: centre, y1: y - 24, x2: centre, y2: y - 2, class: 'arrow', ...line_style,
+        add(svg, 'line', { x1: centre, y1: y - arrow_from, x2: centre, y2: y - 2, class: 'arrow', ...line_style,
             'marker-end': `url(#${marker_id})` });
     }
 
     if (lost.length > 0) {
-        add(svg, 'text', { x: margin, y: lost_title, class: 'lost-title' }, 'Lost: no link reaches these any more');
+        add(svg, 'text', { x: margin, y: lost_title_y, class: 'lost-title' }, lost_title);
     }
 
     // A box's two fields, its value and its link, and the link's arrow.
     const draw_fields = (group, cell, x, y) => {
         add(group, 'line', { x1: x + field, y1: y, x2: x + field, y2: y + cell_height, ...line_style });
-        add(group, 'text', { x: x + field / 2, y: y + 25, 'text-anchor': 'middle', class: 'value' }, cell.value);
+        add(group, 'text', { x: x + field / 2, y: y + value_baseline, 'text-anchor': 'middle', class: 'value' }, cell.value);
         const link_x = x + field + field / 2;
         const link_y = y + cell_height / 2;
         const target = place.get(cell.next);
         if (cell.next === 0) {
-            add(group, 'text', { x: link_x, y: y + 25, 'text-anchor': 'middle', class: cell.cut ? 'null cut' : 'null' },
+            add(group, 'text', { x: link_x, y: y + value_baseline, 'text-anchor': 'middle', class: cell.cut ? 'null cut' : 'null' },
                 'null');
         } else {
             add(group, 'circle', { cx: link_x, cy: link_y, r: 3, class: 'dot' });
@@ -225,9 +284,9 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             // lower row, else from below, under the row, beside the
             // target's address.
             const lower = target.y > y;
-            const into_x = target.x + (lower ? field / 2 : 7);
+            const into_x = target.x + (lower ? field / 2 : 7 * k);
             const into_y = lower ? target.y - 2 : target.y + cell_height + 2;
-            const bend = lower ? into_y - 30 : y + cell_height + under + 18;
+            const bend = lower ? into_y - 30 * k : y + cell_height + under + 18 * k;
             add(group, 'path', {
                 d: `M${link_x},${link_y} C${link_x},${bend} ${into_x},${bend} ${into_x},${into_y}`,
                 class: 'arrow', ...line_style, fill: 'none', 'marker-end': `url(#${marker_id})`,
@@ -244,13 +303,13 @@ export function draw_list(svg, state, marker_id = 'arrowhead') {
             draw_fields(group, cell, x, y);
         }
         add(group, 'text', { x: x + field, y: y + cell_height + address_below, 'text-anchor': 'middle',
-            class: 'address' }, cell.name ? `${cell.name} ${hex(cell.address)}` : hex(cell.address));
+            class: 'address' }, address_label(cell));
         if (cell.stray) {
             add(group, 'text', { x: x + field, y: y + cell_height + address_below + caption_below,
                 'text-anchor': 'middle', class: 'no-cell' }, cell.outside ? 'outside memory' : 'no cell');
         }
         if (cell.cut || cell.moved) {
-            add(group, 'text', { x: x + field + field / 2, y: y - 6, 'text-anchor': 'middle', class: 'cut' },
+            add(group, 'text', { x: x + field + field / 2, y: y - mark_above, 'text-anchor': 'middle', class: 'cut' },
                 cell.cut ? 'cut' : 'moved');
         }
     }

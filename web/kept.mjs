@@ -18,7 +18,12 @@ export const answer_fields = [...link_fields, ...value_fields, 'output', 'ending
 const format = 1;
 // Longer than any record this page writes, by far.
 const longest = 16384;
-const longest_text = 80;
+// The longest name, value and values written that a learner can type:
+// a value is an int32's text, the values a line writes three of them.
+// A whole run's record then fits where a course keeps it (4,096
+// characters).
+export const answer_longest = { name: 80, value: 11, output: 40 };
+const longest_text = answer_longest.name;
 
 // The record of `answered` (a Map from step to { first, last }, each the
 // answers given as { field: text }), the step `at` and the learner's
@@ -86,21 +91,31 @@ export function read_record(text, step_count) {
 //   save(run, text), forget(run)
 //   refused()   why nothing can be kept, once, or null
 export function answer_store(storage, prefix = 'celdemo-answers') {
-    let store = null;
+    let store;
     let why = null;
-    try {
-        store = storage();
-        const probe = `${prefix}-probe`;
-        store.setItem(probe, '1');
-        store.removeItem(probe);
-    } catch {
-        store = null;
-        why = 'This browser keeps nothing for this page here (a private window, or a page opened from a file): ' +
-            'your answers will not be kept when you leave it.';
-    }
+    // The storage is opened when first needed, in predict mode: the
+    // browser reads it from disk, which a page that only shows a run
+    // need not wait for.
+    const opened = () => {
+        if (store !== undefined) {
+            return store;
+        }
+        try {
+            store = storage();
+            const probe = `${prefix}-probe`;
+            store.setItem(probe, '1');
+            store.removeItem(probe);
+        } catch {
+            store = null;
+            why = 'This browser keeps nothing for this page here (a private window, or a page opened from a file): ' +
+                'your answers will not be kept when you leave it.';
+        }
+        return store;
+    };
     const key = (run) => `${prefix}:${run}`;
     return {
         load(run, step_count) {
+            opened();
             let text = null;
             try {
                 text = store?.getItem(key(run)) ?? null;
@@ -118,7 +133,7 @@ export function answer_store(storage, prefix = 'celdemo-answers') {
             return read;
         },
         save(run, text) {
-            if (store === null) {
+            if (opened() === null) {
                 return;
             }
             try {
@@ -131,7 +146,7 @@ export function answer_store(storage, prefix = 'celdemo-answers') {
         },
         forget(run) {
             try {
-                store?.removeItem(key(run));
+                opened()?.removeItem(key(run));
             } catch {
                 // Nothing kept is nothing to forget.
             }

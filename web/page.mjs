@@ -17,7 +17,8 @@
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
-import { answer_store, write_record } from './kept.mjs';
+import { find_api, start_attempt } from './course.mjs';
+import { answer_store, read_record, write_record } from './kept.mjs';
 import { fill_memory_table, follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
 import { predict_mode } from './prediction.mjs';
@@ -78,6 +79,11 @@ let shown = 0;
 // of "Run it another way" may be browsed and changed without losing it,
 // until Run again.
 let applied = { ...default_choices };
+
+// Whether a drawing has been laid out for the reader's text yet, and the
+// list drawn last.
+let drawn = false;
+let drawn_state = null;
 
 // Standard output's lines as the program ended them, each with its line
 // feed; an unfinished last line stays unfinished.
@@ -175,7 +181,14 @@ function show({ scroll = false, verdict = null } = {}) {
     const state = asking ? list_before(result, step.line) : step?.state ?? result.end;
     const lists = step === null || asking ? null : lists_at(step);
     if (state !== null) {
-        draw_list(element('drawing'), state);
+        // The first drawing is laid out for the drawing's own font, and
+        // again, for the reader's, as the browser lays out the page.
+        drawn_state = state;
+        draw_list(element('drawing'), state, 'arrowhead', { styled: drawn });
+        if (!drawn) {
+            drawn = true;
+            requestAnimationFrame(() => draw_list(element('drawing'), drawn_state));
+        }
         const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
         element('memory-text').textContent = `${when}: ${describe_list(state)}`;
         fill_memory_table(element('memory-table'), state,
@@ -256,6 +269,9 @@ function go_to(line) {
     history.replaceState(null, '', step === undefined ? '#line=0' : step_fragment(step));
     show({ scroll: true });
     keep_answers();
+    if (shown === run_steps.length) {
+        report_to_course();
+    }
 }
 
 const step_to = {
@@ -386,7 +402,7 @@ const predict = predict_mode({
     statement, source_name, checked: (verdict) => {
         show({ verdict });
         keep_answers();
-        report_score();
+        report_to_course();
     },
 });
 // What Print gives, and what predict mode's own controls are there.
@@ -416,9 +432,12 @@ function keep_answers() {
 }
 // The answers kept for the run now shown, if any, taken back: { at, the
 // step they were at, or null; problem, why what was kept was not taken,
-// or null }.
+// or null }. A course's attempt, resumed, keeps them for the run it
+// launched; the browser, for any other.
 function restore_answers() {
-    const { record, problem } = predicting() ? store.load(run_key(), run_steps.length) : { record: null, problem: null };
+    const { record, problem } = !predicting() ? { record: null, problem: null }
+        : course !== null && run_key() === course.run ? course_record()
+            : store.load(run_key(), run_steps.length);
     if (record === null) {
         return { at: null, problem };
     }
@@ -435,10 +454,35 @@ element('forget').addEventListener('click', () => {
     go_to(1);
     announce.textContent = `Your answers to this run are forgotten. ${announce.textContent}`;
 });
+// In a course's LMS, the attempt at the run it launched: null alone.
+let course = null;
+// What the attempt kept, as the browser's store gives it.
+function course_record() {
+    const { kept, problem } = course.attempt;
+    if (kept === null) {
+        return { record: null, problem };
+    }
+    const read = read_record(kept, run_steps.length);
+    return read.problem === null ? read : { record: null, problem: `The answers the course kept for this run were not taken, ` +
+        `as ${read.problem}: the run starts afresh.` };
+}
+// The course has the answers, the step and the score after each Check,
+// and how the attempt ended once its run's last step is reached.
+function report_to_course() {
+    if (course === null || !predicting() || run_key() !== course.run) {
+        return;
+    }
+    const { right, total } = predict.score();
+    course.attempt.report({
+        ...where_learner_is(), score: total === 0 ? 0 : Math.round((100 * right) / total),
+        finished: shown === run_steps.length && !predict.asking(shown),
+    });
+}
+const where_learner_is = () => ({ record: write_record({ at: shown, name: learner.value, answered: predict.answers() }), at: shown });
+addEventListener('pagehide', () => course?.attempt.leave(predicting() && run_key() === course.run ? where_learner_is() : null));
+
 const predict_edit = () => (applied.cut === '' ? null
     : { after_line: Number(applied.cut_after), field: applied.cut, to: targets[applied.cut_to] });
-// Where a course runs the page, its score goes there too (none here).
-const report_score = () => {};
 
 // The whole address, on the clipboard where the browser allows it, else
 // shown, selected, for the learner to copy.
@@ -537,6 +581,12 @@ function show_address() {
     }
     if (!run_program()) {
         return false;
+    }
+    // Opened by a course's LMS: its attempt, at the run it launched.
+    const api = find_api(window);
+    if (api !== null) {
+        const attempt = start_attempt(api, { run: run_key(), told: (text) => show_problem(text, { fatal: false }) });
+        course = attempt === null ? null : { attempt, run: run_key() };
     }
     const kept = restore_answers();
     if (kept.problem !== null) {

@@ -40,7 +40,8 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
         // where the run ends is for the learner to find.
         const stopped_at = steps.at(-1)?.kind === 'line' ? null : steps.at(-1);
         const not_reached = stopped_at === null ? 'not reached'
-            : `not reached: the run ended ${stopped_at.kind === 'report' ? 'in its report' : 'where it was stopped'} in line ${stopped_at.line}`;
+            : stopped_at.kind === 'report' ? `not reached: the run ended in its report, after line ${complete}`
+                : `not reached: the run was stopped ${stopped_at.line > complete ? `in line ${stopped_at.line}` : `after line ${complete}`}`;
         const rows = run.normal_lines.map((text, i) => {
             const line = i + 1;
             if (line > complete) {

@@ -12,6 +12,7 @@
 // list; and the Check button. After a check, each field says right or
 // wrong in words and signs, never by colour alone, and a wrong one says
 // why, tied to it for a screen reader.
+import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
 import { check, check_ending, ending_of, ending_told, ending_words, endings, explain, link_fields, link_options,
     option_words, question, value_fields } from './questions.mjs';
@@ -54,11 +55,14 @@ function prediction_form(form) {
         }
         return made;
     };
-    const text_field = (inputmode) => {
+    // A field for text of at most `longest` characters, as answers_longest
+    // allows it: a value, or the values a line writes.
+    const text_field = (inputmode, longest) => {
         const made = document.createElement('input');
         made.type = 'text';
         made.autocomplete = 'off';
         made.spellcheck = false;
+        made.maxLength = longest;
         made.setAttribute('inputmode', inputmode);
         return made;
     };
@@ -80,13 +84,13 @@ function prediction_form(form) {
     const cells = add(step, 'fieldset');
     add(cells, 'legend', {}, 'The cells');
     for (const name of cell_names) {
-        const row = field(cells, `${name}.value`, `${name}'s value`, text_field('numeric'));
+        const row = field(cells, `${name}.value`, `${name}'s value`, text_field('numeric', answer_longest.value));
         row.classList.add('cell');
         const next = field(cells, `${name}.next`, `${name}'s link`, select(link_options));
         row.append(...next.childNodes);
         next.remove();
     }
-    const output = field(step, 'output', '', text_field('text'));
+    const output = field(step, 'output', '', text_field('text', answer_longest.output));
 
     return {
         controls,
@@ -163,7 +167,10 @@ function prediction_form(form) {
 // shows the step again once it is answered, SUMMARY the check's verdict in
 // a sentence.
 export function predict_mode({ form, told, score, statement, source_name, checked }) {
-    const fields = prediction_form(form);
+    // The form's fields, made when first asked for: a page that is only
+    // watched never needs them.
+    let made = null;
+    const fields = () => (made ??= prediction_form(form));
     let run = null;
     // Each step's answers, by step (from 1): { first, last, verdicts,
     // first_right, line }, the first try and the last, `line` the line of
@@ -218,10 +225,10 @@ export function predict_mode({ form, told, score, statement, source_name, checke
     // step, says how it went, and brings the focus to the first wrong
     // field.
     const check_step = () => {
-        const given = fields.answers();
+        const given = fields().answers();
         keep(shown, answered.get(shown)?.first ?? given, given);
         const { verdicts } = answered.get(shown);
-        const label = (name) => fields.controls[name].labels[0].textContent;
+        const label = (name) => fields().controls[name].labels[0].textContent;
         const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
         told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
             `${wrong.length === 0 ? '' : `; wrong: ${wrong.map(label).join(', ')}`}.`;
@@ -234,9 +241,13 @@ export function predict_mode({ form, told, score, statement, source_name, checke
 
     // The score: the steps right at the first try, of the run's lines; at
     // the run's last step, each step that went wrong, linked.
-    const show_score = () => {
+    // The run's steps right at the first try, of its lines.
+    const tally = () => {
         const lines = run.steps.filter((step) => step.kind === 'line');
-        const right = lines.filter((step) => answered.get(step.line)?.first_right).length;
+        return { right: lines.filter((step) => answered.get(step.line)?.first_right).length, total: lines.length, lines };
+    };
+    const show_score = () => {
+        const { right, lines } = tally();
         const wrong = lines.filter((step) => answered.has(step.line) && !answered.get(step.line).first_right);
         const parts = [`${right} of ${lines.length} steps right at the first try.`];
         if (shown === run.steps.length && wrong.length > 0) {
@@ -261,6 +272,11 @@ export function predict_mode({ form, told, score, statement, source_name, checke
             answered = new Map();
             ending = null;
             told.textContent = '';
+        },
+        // The score: { right, total }.
+        score: () => {
+            const { right, total } = tally();
+            return { right, total };
         },
         // The answers so far: a Map from step to { first, last }.
         answers: () => new Map([...answered].map(([index, { first, last }]) => [index, { first, last }])),
@@ -291,8 +307,8 @@ export function predict_mode({ form, told, score, statement, source_name, checke
             if (!form.hidden) {
                 const q = with_step ? question_of(step) : null;
                 const record = answered.get(index);
-                fields.ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending, step: with_step });
-                fields.show_verdicts(record?.verdicts ?? null);
+                fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending, step: with_step });
+                fields().show_verdicts(record?.verdicts ?? null);
             }
             show_score();
         },

@@ -12,7 +12,7 @@
 //
 // launch(ENGINE, TOOLS) gives { name, open(URL, VIEW), close() }; VIEW is
 // { width, height, scheme: 'light' | 'dark', scale, javascript, init,
-// lasting }, init a script to run before the page's own, lasting for the
+// lasting, forced }, forced for Windows' forced colours (Chromium only), init a script to run before the page's own, lasting for the
 // browser's own profile in Chromium and Firefox (a browser keeps a site
 // installed there, not in a context of a page's own, which is a private
 // window's). open() gives a page:
@@ -125,7 +125,8 @@ async function launch_chromium(require) {
     return {
         name: 'chromium',
         open: (url, view) => puppeteer_page(browser, url, view, async (page) => {
-            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme ?? 'light' }]);
+            await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: view.scheme ?? 'light' },
+                ...(view.forced ? [{ name: 'forced-colors', value: 'active' }] : [])]);
             await page.setJavaScriptEnabled(view.javascript ?? true);
         }, true),
         close: () => browser.close(),

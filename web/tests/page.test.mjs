@@ -38,11 +38,13 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { gunzipSync, gzipSync } from 'node:zlib';
 
 import { engine_names, launch } from './engines.mjs';
 import { insertion_check, normal_run, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
+import { fields_of } from '../questions.mjs';
+import { run as host_run } from '../wasi_host.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
 const axe_source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -778,6 +780,8 @@ async function each_step(page, visit) {
         if (point !== null) {
             await point_after(page, ...point);
             await page.click('#first');
+            // Back to the top, as a learner scrolls after Run again.
+            await page.evaluate(() => scrollTo(0, 0));
         }
         for (let step = 1; ; ++step) {
             await visit(`${run_name}, step ${step}`);
@@ -791,7 +795,7 @@ async function each_step(page, visit) {
 
 const held = { width: 390, height: 844 };
 checks.push({
-    name: 'a phone held at 390 x 844: the buttons, the current line, the whole drawing and the statement on screen at every step',
+    name: 'a phone held at 390 x 844: the buttons, the current line, the drawing\'s box and the statement on screen at every step',
     origin: 'http', file: 'celdemo.html#line=1', view: held,
     async run(page, { shot }) {
         await each_step(page, async (step) => {
@@ -801,25 +805,13 @@ checks.push({
             seen.buttons.forEach((button, i) => within(button, screen, `${step}: button ${i + 1}`));
             within(seen.line, screen, `${step}: the current line`, ['top', 'bottom']);
             within(seen.line, seen.line_box, `${step}: the current line in its box`, ['top', 'bottom']);
-            within(seen.drawing, screen, `${step}: the drawing`);
-            seen.cells.forEach((cell, i) => within(cell, seen.drawing_box, `${step}: cell ${i + 1} in the drawing's box`));
+            within(seen.drawing_box, screen, `${step}: the drawing's box`);
+            within(seen.drawing, screen, `${step}: the drawing`, ['top', 'bottom']);
+            seen.cells.forEach((cell, i) => within(cell, seen.drawing_box, `${step}: cell ${i + 1} in the drawing's box`, ['top', 'bottom']));
             within(seen.statement, seen.source_box, `${step}: the statement in the source's box`, ['top', 'bottom']);
             within(seen.statement, screen, `${step}: the statement`, ['top', 'bottom']);
         });
         await shot('phone-held-report');
-    },
-});
-
-checks.push({
-    name: 'at 320 px wide the whole drawing fits its box at every step',
-    origin: 'http', file: 'celdemo.html#line=1', view: { width: 320, height: 640 },
-    async run(page, { shot }) {
-        await each_step(page, async (step) => {
-            const seen = await step_on_screen(page);
-            within(seen.drawing, seen.drawing_box, `${step}: the drawing`, ['left', 'right']);
-            seen.cells.forEach((cell, i) => within(cell, seen.drawing_box, `${step}: cell ${i + 1}`, ['left', 'right']));
-        });
-        await shot('narrow-report');
     },
 });
 
@@ -828,7 +820,8 @@ checks.push({
 // drawing writes alone), two steps to a page; its first page kept as a
 // picture. The text is read with poppler's pdftotext, blanks folded: a
 // long line wraps on paper.
-const fold = (text) => text.replace(/\s+/g, ' ').trim();
+// Blanks folded, and the ligatures that a PDF's fonts make taken apart.
+const fold = (text) => text.replace(/\s+/g, ' ').replaceAll('\uFB01', 'fi').replaceAll('\uFB02', 'fl').trim();
 for (const [what, point, steps, names, addresses, ending] of [
     ['a normal run', null, 12, Array.from({ length: 12 }, (_, i) => `Line ${i + 1} of 12`), 2 * 6 + 3 * 5, null],
     ['a run cut after line 9', ['14.next', 'null', 9], 10, [...Array.from({ length: 9 }, (_, i) => `Line ${i + 1} of 9`),
@@ -1154,7 +1147,7 @@ for (const [view_name, view] of [['a phone held at 390 x 844', held], ['a 320 px
             const fits = () => page.evaluate(() => {
                 const right = (selector) => document.querySelector(selector).getBoundingClientRect().right;
                 return { page: document.documentElement.scrollWidth, width: innerWidth, form: right('#prediction'),
-                    check: right('#check'), drawing: right('#drawing'),
+                    check: right('#check'), drawing: right('.drawing'),
                     fields: Math.max(...[...document.querySelectorAll('#prediction select, #prediction input')]
                         .map((control) => control.getBoundingClientRect().right)) };
             });
@@ -1225,6 +1218,11 @@ for (const [what, address, said, shown] of [
     ['markup in a value', `?mode=${encodeURIComponent(markup)}`, /asks for mode="<img src=x onerror=\\"document\.title=1\\">", which this page does not know/, 'normal'],
     ['a line past the last', '#line=99', /asks for line 99, which this run does not have: it shows line 12\.$/, 'normal'],
     ['a step it does not know', '#step=3', /asks for the step "step=3", which this page does not know/, 'normal'],
+    // Links cut short or mistyped: escapes that decode to nothing.
+    ['a lone % in the fragment', '#%', /asks for the step "%", which this page does not know/, 'normal'],
+    ['a line cut short in its escape', '#line=7%', /asks for the step "line=7%", which this page does not know/, 'normal'],
+    ['a broken escape in the fragment', '#line=%E0%A4%A', /asks for the step "line=%E0%A4%A", which this page does not know/, 'normal'],
+    ['a broken escape in the query', '?cut=%E0%A4%A&mode=predict%', /asks for mode="predict%", which this page does not know.* asks for cut="\uFFFD%A"/, 'normal'],
 ]) {
     checks.push({
         name: `an address with ${what} is said on the page, which shows what it can`,
@@ -1355,52 +1353,572 @@ for (const key of [false, true]) {
     });
 }
 
+// A learner's first two lines in predict mode, from a run started again
+// (nothing a check before kept): line 1 right, line 2 with head wrong; and their name typed.
+async function answer_two_lines(page, name) {
+    await page.click('#forget');
+    await answer(page, answer_of(1));
+    await page.click('#check');
+    await page.click('#next');
+    await answer(page, { ...answer_of(2), head: 'null' });
+    await page.click('#check');
+    await page.evaluate((name) => {
+        const field = document.getElementById('learner-name');
+        field.value = name;
+        field.dispatchEvent(new Event('input', { bubbles: true }));
+    }, name);
+}
+
+// A changed run's worksheet: the normal run's twelve rows, whichever run
+// it is, and how the run ends asked first; its key says where it ended.
+// The learner's own answers, printed to hand in: their name, the score,
+// each first try marked, the right answer beside a wrong one.
+const pdf_text = (pdf, number) => execFileSync('pdftotext', ['-layout', '-f', String(number), '-l', String(number), pdf, '-'],
+    { encoding: 'utf8' }).replaceAll('\u200B', '');
+const pdf_pages = (pdf) => Number(/^Pages:\s+(\d+)$/m.exec(execFileSync('pdfinfo', [pdf], { encoding: 'utf8' }))[1]);
+checks.push({
+    name: 'the worksheet of a run cut after line 9, printed with its answers: twelve rows, how it ends asked first, where it ended in the key',
+    origin: 'http', file: 'celdemo.html?cut=14.next&to=null&after=9&mode=predict#line=1', view: desktop,
+    cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
+    async run(page, { folder }) {
+        await page.click('#answer-key');
+        const pdf = join(folder, 'worksheet-cut-9-A4.pdf');
+        await page.pdf(pdf, 'A4');
+        assert.equal(pdf_pages(pdf), 2);
+        const sheet = pdf_text(pdf, 1);
+        assert.match(fold(sheet), /How will this run end\? Tick one\. \u2610 exit: .* \u2610 report: .* \u2610 cycle: .* \u2610 trap: .* \u2610 undefined: /);
+        for (let line = 1; line <= 12; ++line) {
+            assert.match(sheet, new RegExp(`^\\s*.*\\s${line}\\s`, 'm'), `row ${line}`);
+        }
+        const key = fold(pdf_text(pdf, 2));
+        assert.match(key, /How it ends: report: the program's check stops it\. The program's own check stopped it: raised CONSTRAINT_ERROR/);
+        for (const line of [10, 11, 12]) {
+            assert.ok(key.includes(`${line} not reached: the run ended in its report, after line 9`), `row ${line}:\n${key}`);
+        }
+    },
+});
+checks.push({
+    name: 'a learner\'s answers printed to hand in on A4 and Letter: the name, the score, each first try marked right or wrong with the right answer',
+    origin: 'http', file: 'celdemo.html?mode=predict', view: { ...desktop, scheme: 'dark' },
+    cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
+    async run(page, { folder }) {
+        await answer_two_lines(page, 'Ada Lovelace');
+        assert.equal(await text_of(page, 'print'), 'Print my answers');
+        for (const format of ['A4', 'Letter']) {
+            const pdf = join(folder, `answers-${format}.pdf`);
+            await page.pdf(pdf, format);
+            assert.ok(pdf_pages(pdf) <= 2, `${format}: ${pdf_pages(pdf)} pages`);
+            const text = fold(execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }));
+            assert.match(text, /^celdemo: a linked list, built step by step: my answers Name: Ada Lovelace The console works normally; no link is changed\. 1 of 12 steps right at the first try\./);
+            assert.match(fold(pdf_text(pdf, 1)), /1 \u2713 null \u2713 null \u2713 null/, `${format}: line 1 right`);
+            assert.match(fold(pdf_text(pdf, 1)), /2 \u2717 null \(right: cell1\) \u2713 cell2/, `${format}: line 2's head wrong, the right answer beside it`);
+            assert.match(text, /3 not answered/);
+            for (const control of ['Check', 'Next line', 'Print my answers']) {
+                assert.ok(!text.includes(control), `${format}: no "${control}" on paper`);
+            }
+        }
+    },
+});
+
+// ---- Every learner: keys, settings, what is said, the table, the line
+// that ran, narrow screens and forced colours.
+
+// Keys in each place a learner may be: in a box that scrolls, a field or
+// a select, the run does not step (and the box scrolls, where it can);
+// Space and End on the page do what a page does; the step shortcuts step
+// on the page and on a button.
+checks.push({
+    name: 'the keys: in a scroll box, a field or a select the run does not step and the box scrolls; on the page, only the step shortcuts step',
+    origin: 'http', file: 'celdemo.html?mode=predict#line=7', view: desktop,
+    async run(page) {
+        const at = () => page.evaluate(() => location.hash);
+        // Where the box has scrolled to, once a smooth scroll has ended.
+        const scrolled = (selector) => page.evaluate(async (selector) => {
+            const box = document.querySelector(selector);
+            let last = null;
+            for (let same = 0; same < 5; same = `${box.scrollLeft},${box.scrollTop}` === last ? same + 1 : 0) {
+                last = `${box.scrollLeft},${box.scrollTop}`;
+                await new Promise((resolve) => requestAnimationFrame(resolve));
+            }
+            return { left: box.scrollLeft, top: box.scrollTop };
+        }, selector);
+        for (const [place, keys, scrolls] of [
+            ['#stdout', ['ArrowRight', 'ArrowLeft', 'Shift+ArrowRight'], 'left'],
+            ['#source', ['ArrowRight', 'ArrowDown', 'Shift+ArrowLeft'], 'left'],
+            ['.drawing', ['ArrowRight', 'Shift+ArrowRight'], null],
+            ['#memory-table', ['ArrowRight', 'Shift+ArrowLeft'], null],
+            ['#predict-head', ['ArrowRight', 'ArrowLeft'], null],
+            ['#predict-cell1-value', ['ArrowRight', 'ArrowLeft', 'Shift+ArrowRight'], null],
+            ['#learner-name', ['ArrowRight', 'Shift+ArrowLeft'], null],
+            ['#cut-after', ['ArrowRight', 'ArrowLeft'], null],
+        ]) {
+            await page.evaluate(async (selector) => {
+                const box = document.querySelector(selector);
+                box.focus({ preventScroll: true });
+                await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+                box.scrollTo?.(0, 0);
+            }, place);
+            const before = await scrolled(place);
+            for (const [i, key] of keys.entries()) {
+                await page.press(key);
+                if (i === 0 && scrolls !== null) {
+                    const now = await scrolled(place);
+                    assert.ok(now[scrolls] > before[scrolls], `${place}: ${key} scrolls the box (${JSON.stringify(now)})`);
+                }
+            }
+            assert.equal(await at(), '#line=7', `${place}: ${keys.join(', ')} leave the step`);
+        }
+        await blur(page);
+        for (const key of ['Space', 'End', 'Home', 'Enter']) {
+            await page.press(key);
+            assert.equal(await at(), '#line=7', `${key} on the page leaves the step`);
+        }
+        for (const [key, step] of [['ArrowRight', '#line=8'], ['ArrowLeft', '#line=7'], ['Shift+ArrowRight', '#line=12'],
+            ['Shift+ArrowLeft', '#line=1']]) {
+            await blur(page);
+            await page.press(key);
+            assert.equal(await at(), step, `${key} on the page`);
+        }
+        await focus(page, '#next');
+        await page.press('ArrowRight');
+        assert.equal(await at(), '#line=2', 'ArrowRight on a step button');
+        await assert_no_error(page);
+    },
+});
+
+// The settings browsed with the keyboard: the run, its step, its score
+// and its answers stay until Run again.
+checks.push({
+    name: 'settings browsed with the keyboard leave the run, the step, the score and the answers as they were until Run again',
+    origin: 'http', file: 'celdemo.html?mode=predict#line=2', view: desktop,
+    async run(page) {
+        await answer(page, answer_of(2));
+        await page.click('#check');
+        await page.click('#next');
+        const before = { hash: await fragment(page), query: await query(page), score: await text_of(page, 'score'),
+            stdout: await text_of(page, 'stdout') };
+        assert.equal(before.score, '1 of 12 steps right at the first try.');
+        for (const id of ['situation', 'mode', 'cut', 'cut-to', 'cut-after']) {
+            await focus(page, `#${id}`);
+            await page.press('ArrowDown');
+            await page.press('ArrowDown');
+        }
+        assert.notDeepEqual(await page.evaluate(() => document.getElementById('situation').value), 'normal', 'the select moved');
+        assert.deepEqual({ hash: await fragment(page), query: await query(page), score: await text_of(page, 'score'),
+            stdout: await text_of(page, 'stdout') }, before);
+        assert.equal(await page.evaluate(() => document.getElementById('pending').hidden), false);
+        await page.click('#back');
+        assert.equal((await form_state(page)).verdict, 'right', 'the answer kept');
+        await run_again(page);
+        assert.notEqual(await query(page), before.query, 'Run again runs what was chosen');
+        await assert_no_error(page);
+    },
+});
+
+// What the live regions say: every change of text in a region that a
+// screen reader speaks (aria-live, role status or alert), in order.
+const listen = (page) => page.evaluate(() => {
+    globalThis.said = [];
+    const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="alert"]')];
+    const observer = new MutationObserver(() => {
+        for (const region of regions) {
+            const text = region.textContent;
+            if (text !== '' && region.dataset.said !== text) {
+                region.dataset.said = text;
+                globalThis.said.push(`${region.id}: ${text}`);
+            }
+        }
+    });
+    for (const region of regions) {
+        region.dataset.said = region.textContent;
+        observer.observe(region, { childList: true, characterData: true, subtree: true });
+    }
+});
+const heard = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(() => {
+    resolve(globalThis.said);
+    globalThis.said = [];
+}, 50)));
+checks.push({
+    name: 'a step, a report, a stop and a Check are each said once, in one region: the line written, the statement, what changed in memory',
+    origin: 'http', file: 'celdemo.html#line=3', view: desktop,
+    async run(page) {
+        await listen(page);
+        await page.click('#next');
+        const line_4 = await heard(page);
+        assert.equal(line_4.length, 1, JSON.stringify(line_4));
+        assert.equal(line_4[0], `announce: Line 4 of 12. The program wrote: The new cell has value: 21. Written by line ${
+            source.marks[3].wrote} of celdemo.cpp: new_line(); In memory: cell2's value 0 \u2192 21.`);
+        await page.click('#next');
+        await page.click('#next');
+        const line_6 = await heard(page);
+        assert.equal(line_6.length, 2, 'one for each step');
+        assert.match(line_6[1], /^announce: Line 6 of 12\. The program wrote: The list now looks like this: Written by line \d+ of celdemo\.cpp: put_line\("The list now looks like this:"\); In memory: cell1's link null → cell2\.$/);
+        assert.equal(await page.evaluate(() => document.querySelector('#source [aria-current="step"]').dataset.line),
+            String(source.marks[5].wrote), 'the line that ran is the current one');
+        await page.click('#to-line');
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.line), String(source.marks[5].wrote),
+            'Go to the line moves the focus to it');
+
+        await point_after(page, '14.next', 'null', 9);
+        await heard(page);
+        await page.click('#last');
+        const report = await heard(page);
+        assert.equal(report.length, 1, JSON.stringify(report));
+        assert.match(report[0], new RegExp(`^announce: The report, after line 9 of 9\\. Standard error: raised CONSTRAINT_ERROR : celdemo\\.cpp:${insertion_check} access check failed It failed at line ${insertion_check} of celdemo\\.cpp: CHECK_LINK\\(current\\)->next = new_cell; Exit status 1\\. In memory: .*cell2 lost: no link reaches it any more\\.$`));
+
+        await point_after(page, '35.next', '14', 10);
+        await heard(page);
+        await page.click('#last');
+        const stop = await heard(page);
+        assert.equal(stop.length, 1, JSON.stringify(stop));
+        assert.match(stop[0], /^announce: Stopped, in line 11\. The walk came back to the cell holding 14, .* so the page stopped it\. Stopped at line \d+ of celdemo\.cpp: put_field\(CHECK_LINK\(current\)->value\);/);
+
+        await choose(page, 'mode', 'predict');
+        await choose(page, 'cut', '');
+        await run_again(page);
+        await heard(page);
+        await answer(page, { head: 'cell1' });
+        await page.click('#check');
+        const checked = await heard(page);
+        assert.equal(checked.length, 1, JSON.stringify(checked));
+        assert.match(checked[0], /^announce: 8 of 9 right; wrong: head\. Line 1 of 12\. The program wrote: This program will create/);
+        await assert_no_error(page);
+    },
+});
+
+// The words and the storage are the page's own code, the same in every
+// engine: checked in Chromium alone.
+const once_is_enough = { firefox: 'checked in Chromium: the page\'s own words, nothing of the engine\'s',
+    webkit: 'checked in Chromium: the page\'s own words, nothing of the engine\'s' };
+
+// The table beside the drawing, read at every step as a screen reader
+// reads it, against the list in the host's memory: the module from the
+// page itself, run by the page's own host in Node.
+const page_module = gunzipSync(Buffer.from(/<script type="application\/gzip" id="program">([^<]*)</.exec(page_text)[1], 'base64'));
+// The list at each step of a run, as the page makes its steps.
+function host_steps(point) {
+    const named = { null: null, stray: 'stray', outside: 'outside' };
+    const edits = point === null ? [] : [{ after_line: point[2], field: point[0],
+        to: point[1] in named ? named[point[1]] : { holding: Number(point[1]) } }];
+    const result = host_run(page_module, { edits });
+    const ending = result.stopped ?? result.report;
+    const lines = result.stdout.match(/[^\n]*\n|[^\n]+$/g) ?? [];
+    const complete = ending !== null && !result.stdout.endsWith('\n') ? lines.length - 1 : lines.length;
+    return [...result.lines.slice(0, complete), ...(ending === null ? [] : [ending.state])];
+}
+const table_rows = (page) => page.evaluate(() => ({
+    caption: document.querySelector('#memory-table caption')?.textContent,
+    headers: [...document.querySelectorAll('#memory-table thead th')].map((th) => `${th.scope}:${th.textContent}`),
+    rows: [...document.querySelectorAll('#memory-table tbody tr')].map((tr) => [...tr.children].map((cell) => cell.textContent)),
+    targets: [...document.querySelectorAll('#memory-table a')].map((link) => document.getElementById(link.dataset.row)?.firstChild.textContent ?? null),
+}));
+// A link's text in the table, as the form words it.
+const pointed_as_field = (text) => (text === 'null' ? 'null' : text === 'not made yet' ? 'unmade'
+    : /where no cell is$/.test(text) ? 'stray' : /outside memory$/.test(text) ? 'outside' : /^(cell\d) at 0x/.exec(text)?.[1] ?? text);
+for (const [what, point, says] of [
+    ['the normal run', null, []],
+    ['a cycle', ['35.next', '14', 10], [/in a cycle: its links lead back to it/]],
+    ['a stray address', ['14.next', 'stray', 6], [/no cell was made here/]],
+    ['an address outside memory', ['14.next', 'outside', 6], [/an address outside the program's memory/]],
+    ['a lost cell', ['14.next', 'null', 6], [/lost: no link reaches it any more/]],
+]) {
+    checks.push({
+        name: `the memory as a table at every step of ${what}, against the host's memory`,
+        origin: 'http', file: 'celdemo.html#line=1', view: desktop, cannot: once_is_enough,
+        async run(page) {
+            if (point !== null) {
+                await point_after(page, ...point);
+                await page.click('#first');
+            }
+            const expected = host_steps(point);
+            const notes = [];
+            for (const [i, state] of expected.entries()) {
+                const table = await table_rows(page);
+                assert.match(table.caption, /^(After line \d+|At the report|At the stop): the list in memory$/);
+                assert.deepEqual(table.headers, ['col:Name', 'col:Address', 'col:Value', 'col:Link', 'col:At this step']);
+                const fields = fields_of(state);
+                const by_name = Object.fromEntries(table.rows.map((row) => [row[0], row]));
+                for (const name of ['head', 'new_cell', 'current']) {
+                    assert.equal(pointed_as_field(by_name[name][3]), fields[name], `step ${i + 1}: ${name}`);
+                }
+                for (const name of ['cell1', 'cell2', 'cell3']) {
+                    assert.equal(pointed_as_field(by_name[name][3]), fields[`${name}.next`], `step ${i + 1}: ${name}'s link`);
+                    assert.equal(by_name[name][2].replace('\u2014', ''), fields[`${name}.value`], `step ${i + 1}: ${name}'s value`);
+                }
+                assert.ok(table.targets.every((target) => target !== null), `step ${i + 1}: each link leads to a row`);
+                notes.push(...table.rows.map((row) => row[4]));
+                if (i < expected.length - 1) {
+                    await page.click('#next');
+                }
+            }
+            for (const said of says) {
+                assert.ok(notes.some((note) => said.test(note)), `said at some step: ${said}`);
+            }
+            assert.ok(notes.some((note) => note.includes('changed at this step')), 'what changed is marked');
+            await assert_no_error(page);
+        },
+    });
+}
+
+// Predict mode opened with no step, or chosen and run, asks before line 1.
+checks.push({
+    name: 'predict mode opened with no step, or chosen from the menu and run, asks before line 1',
+    origin: 'http', file: 'celdemo.html?mode=predict', view: desktop,
+    async run(page) {
+        for (const how of ['opened', 'chosen']) {
+            assert.match(await text_of(page, 'progress'), /^Line 1 of 12: what will the list be after it\?/, how);
+            assert.equal(await text_of(page, 'stdout'), '', `${how}: nothing of the output given away`);
+            assert.equal(await fragment(page), '#line=1');
+            if (how === 'opened') {
+                await choose(page, 'mode', 'watch');
+                await run_again(page);
+                await page.click('#last');
+                await choose(page, 'mode', 'predict');
+                await run_again(page);
+            }
+        }
+        await assert_no_error(page);
+    },
+});
+
+// A learner's answers kept in the browser: through a reload, forgotten
+// on request; a kept value the page did not write is refused in words.
+const kept_key = 'celdemo-answers:?normal';
+checks.push({
+    name: 'the answers kept through a reload, the step, the verdicts and the score; Start this run again forgets them',
+    origin: 'http', file: 'celdemo.html?mode=predict', view: desktop,
+    async run(page, { url }) {
+        await answer_two_lines(page, 'Ada');
+        await page.click('#next');
+        const kept = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), kept_key));
+        assert.equal(kept.at, 3);
+        assert.equal(kept.name, 'Ada');
+        assert.ok(!('score' in kept), 'the score is never kept');
+        await page.goto(url);
+        await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+        assert.equal(await fragment(page), '#line=3', 'the step the learner was at');
+        assert.equal(await text_of(page, 'score'), '1 of 12 steps right at the first try.');
+        assert.equal(await page.evaluate(() => document.getElementById('learner-name').value), 'Ada');
+        await page.click('#back');
+        assert.deepEqual((await form_state(page)).invalid, ['head'], 'the verdicts');
+        assert.equal(await text_of(page, 'print'), 'Print my answers');
+        await page.click('#forget');
+        assert.equal(await fragment(page), '#line=1');
+        assert.equal(await text_of(page, 'score'), '0 of 12 steps right at the first try.');
+        assert.deepEqual((await form_state(page)).verdicts, {});
+        await page.goto(url);
+        await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+        assert.equal(await text_of(page, 'score'), '0 of 12 steps right at the first try.', 'forgotten for good');
+        await assert_no_error(page);
+    },
+});
+for (const [what, value] of [
+    ['not JSON', '{"celdemo":1,'],
+    ['another version', '{"celdemo":2,"at":1,"name":"","steps":{}}'],
+    ['a score with no answers', '{"score":12}'],
+    ['a value not among the options', '{"celdemo":1,"at":1,"name":"","steps":{"1":[["cell9","null","null","unmade","unmade","unmade","","","",null,null]]}}'],
+    ['a step the run does not have', '{"celdemo":1,"at":1,"name":"","steps":{"40":[["null","null","null","unmade","unmade","unmade","","","",null,null]]}}'],
+    ['a huge string', `"${'x'.repeat(100000)}"`],
+]) {
+    checks.push({
+        name: `answers kept in the browser as ${what} are refused in words, and the run starts afresh`,
+        origin: 'http', file: 'celdemo.html?mode=predict', view: desktop, loaded: false,
+        cannot: once_is_enough,
+        async run(page, { url }) {
+            await page.evaluate((key, value) => localStorage.setItem(key, value), kept_key, value);
+            await page.goto(url);
+            await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+            assert.match(await text_of(page, 'problem'), /^The answers kept in this browser for this run were not taken, as .*: the run starts afresh\.$/);
+            assert.equal(await text_of(page, 'score'), '0 of 12 steps right at the first try.');
+            assert.equal(await fragment(page), '#line=1');
+            assert.deepEqual(page.errors() ?? [], []);
+        },
+    });
+}
+checks.push({
+    name: 'storage refused: the page works as it does alone and says once that answers will not be kept',
+    origin: 'http', file: 'celdemo.html?mode=predict', loaded: false,
+    cannot: { webkit: 'WebDriver runs no script of the test\'s before the page\'s own' },
+    view: { ...desktop, init: () => Object.defineProperty(window, 'localStorage', { get() {
+        throw new DOMException('refused', 'SecurityError');
+    } }) },
+    async run(page) {
+        await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
+        await answer(page, answer_of(1));
+        await page.click('#check');
+        await page.click('#next');
+        assert.match(await text_of(page, 'problem'), /^This browser keeps nothing for this page here .*: your answers will not be kept when you leave it\.$/);
+        assert.equal((await text_of(page, 'problem')).match(/will not be kept/g).length, 1, 'said once');
+        assert.equal(await text_of(page, 'score'), '1 of 12 steps right at the first try.');
+        assert.deepEqual(page.errors() ?? [], []);
+    },
+});
+
+// At 320 px the line that ran is whole in its box, and the drawing's text
+// is as large as on a desktop.
+checks.push({
+    name: 'at 320 px the line that ran is whole in its box at every step, and the drawing\'s text no smaller than at 1,280 px',
+    origin: 'http', file: 'celdemo.html#line=1', view: { width: 320, height: 640 },
+    async run(page) {
+        // The drawing's size on screen over its own: its text's too.
+        const drawn_scale = () => page.evaluate(() => {
+            const svg = document.getElementById('drawing');
+            return svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+        });
+        await each_step(page, async (step) => {
+            const seen = await step_on_screen(page);
+            within(seen.line, seen.line_box, `${step}: the line that ran in its box`);
+            const scale = await drawn_scale();
+            assert.ok(scale >= 0.99, `${step}: the drawing drawn at ${scale.toFixed(2)} of its size, as on a desktop`);
+        });
+    },
+});
+
+// The drawing laid out from its text: with the browser's text at 200 %
+// (its font-size setting, not a zoom) and with WCAG's text spacing, no
+// label overlaps another and none leaves the drawing, at every step of a
+// normal run, a report and a stop.
+const labels_apart = (page) => page.evaluate(() => {
+    const svg = document.getElementById('drawing');
+    const outer = svg.getBoundingClientRect();
+    const labels = [...svg.querySelectorAll('text')].map((text) => ({ text: text.textContent, box: text.getBoundingClientRect() }));
+    const found = [];
+    for (const { text, box } of labels) {
+        if (box.left < outer.left - 0.5 || box.right > outer.right + 0.5 || box.top < outer.top - 0.5 || box.bottom > outer.bottom + 0.5) {
+            found.push(`"${text}" leaves the drawing`);
+        }
+    }
+    labels.forEach((one, i) => labels.slice(i + 1).forEach((other) => {
+        const [a, b] = [one.box, other.box];
+        if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5) {
+            found.push(`"${one.text}" overlaps "${other.text}"`);
+        }
+    }));
+    return { found, size: Number.parseFloat(getComputedStyle(svg).fontSize) };
+});
+for (const [what, prepare, cannot] of [
+    ['the browser\'s text at 200 %', async (page) => {
+        await page.protocol('Page.setFontSizes', { fontSizes: { standard: 32, fixed: 26 } });
+        await page.wait_for(() => Number.parseFloat(getComputedStyle(document.documentElement).fontSize) === 32);
+    }, { firefox: 'puppeteer sets a font size over the DevTools protocol alone', webkit: 'WebKitWebDriver sets no font size' }],
+    ['WCAG\'s text spacing', (page) => page.evaluate(() => Object.assign(document.body.style,
+        { letterSpacing: '0.12em', wordSpacing: '0.16em', lineHeight: '1.5' })), undefined],
+]) {
+    checks.push({
+        name: `the drawing with ${what}: no label overlaps another or leaves the drawing, at every step of a normal run, a report and a stop`,
+        origin: 'http', file: 'celdemo.html#line=1', view: desktop, cannot,
+        async run(page, { shot }) {
+            await prepare(page);
+            // Drawn again, in the text as it is now.
+            await page.click('#next');
+            await page.click('#first');
+            const sizes = new Set();
+            await each_step(page, async (step) => {
+                const seen = await labels_apart(page);
+                assert.deepEqual(seen.found, [], step);
+                sizes.add(seen.size);
+            });
+            if (cannot !== undefined) {
+                assert.deepEqual([...sizes], [27.2], 'the drawing\'s text at twice its 13.6 px');
+            }
+            await shot(`drawing-${cannot === undefined ? 'spaced' : 'large-text'}`);
+        },
+    });
+}
+
+// Forced colours, as Windows' High Contrast gives them: the running line,
+// the marks and right and wrong fields told apart by more than colour.
+checks.push({
+    name: 'forced colours: the running line outlined, and a right field and a wrong one differ by more than colour',
+    origin: 'http', file: 'celdemo.html?mode=predict#line=5', view: { ...desktop, forced: true },
+    cannot: { firefox: 'puppeteer emulates forced colours over the DevTools protocol alone', webkit: 'WebKitWebDriver emulates no forced colours' },
+    async run(page, { shot }) {
+        assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true);
+        await answer(page, { 'cell1.next': 'cell2' });
+        await page.click('#check');
+        const style = (selector) => page.evaluate((selector) => {
+            const found = getComputedStyle(document.querySelector(selector));
+            return { border: `${found.borderTopStyle} ${found.borderTopWidth}`, outline: `${found.outlineStyle} ${found.outlineWidth}` };
+        }, selector);
+        const right = await style('#predict-head');
+        const wrong = await style('#predict-cell1-next');
+        assert.notEqual(right.border, wrong.border, `right ${right.border}, wrong ${wrong.border}`);
+        assert.notEqual((await style('#stdout .current')).outline.split(' ')[0], 'none', 'the running line has an outline');
+        assert.notEqual((await style('#source [data-mark="wrote"]')).outline.split(' ')[0], 'none', 'so has the statement');
+        await shot('forced-colours');
+    },
+});
+
 const views = [
     ['desktop-light', { ...desktop, scheme: 'light' }],
     ['desktop-dark', { ...desktop, scheme: 'dark' }],
     ['phone-light', { ...phone, scheme: 'light' }],
     ['phone-dark', { ...phone, scheme: 'dark' }],
+    ['desktop-forced', { ...desktop, forced: true }],
 ];
+// The states axe sees, one after another in one page: how each is
+// reached from the one before it.
 const states = [
-    ['whole-run', null],
-    ['predict-asked', null],
-    ['predict-answered', null],
-    ['line-1', null],
-    ['line-8-cut', ['14.next', 'null', 6]],
-    ['report', ['14.next', 'null', 9]],
-    ['stopped', ['35.next', '14', 10]],
+    ['whole-run', async () => {}],
+    ['line-1', (page) => page.click('#first')],
+    ['line-8-cut', async (page) => {
+        await point_after(page, '14.next', 'null', 6);
+        await page.click('#next');
+        await page.click('#next');
+    }],
+    ['report', async (page) => {
+        await point_after(page, '14.next', 'null', 9);
+        await page.click('#last');
+    }],
+    ['stopped', async (page) => {
+        await point_after(page, '35.next', '14', 10);
+        await page.click('#last');
+    }],
+    ['predict-asked', async (page) => {
+        await choose(page, 'cut', '');
+        await choose(page, 'mode', 'predict');
+        await run_again(page);
+        await page.evaluate(() => {
+            location.hash = '#line=7';
+        });
+        await page.wait_for(() => document.getElementById('progress').textContent.startsWith('Line 7 of 12: '));
+    }],
+    ['predict-answered', async (page) => {
+        await answer(page, { current: 'cell1', output: '14' });
+        await page.click('#check');
+    }],
 ];
 for (const [view_name, view] of views) {
-    for (const [state, cut] of states) {
-        checks.push({
-            name: `axe: no violations and no sideways scroll, ${view_name}, ${state}`,
-            origin: 'http', file: `celdemo.html${state.startsWith('line-') ? `#line=${state.split('-')[1]}`
-                : state.startsWith('predict') ? '?mode=predict#line=7' : ''}`, view,
-            async run(page, { shot, engine }) {
-                if (cut !== null) {
-                    await point_after(page, ...cut);
-                }
-                if (state === 'predict-answered') {
-                    await answer(page, { current: 'cell1', output: '14' });
-                    await page.click('#check');
-                }
-                // axe is added to the page from outside, as the driver runs a
-                // script: the page's own policy allows no script but its own.
-                await page.script(axe_source);
-                const found = await page.evaluate(() => globalThis.axe.run(document).then((results) => ({
-                    violations: results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`),
-                    passes: results.passes.length,
-                })));
-                assert.deepEqual(found.violations, []);
+    checks.push({
+        cannot: view.forced ? { firefox: 'puppeteer emulates forced colours over the DevTools protocol alone',
+            webkit: 'WebKitWebDriver emulates no forced colours' } : undefined,
+        name: `axe: no violations and no sideways scroll, ${view_name}, in ${states.map(([state]) => state).join(', ')}`,
+        origin: 'http', file: 'celdemo.html', view,
+        async run(page, { shot, engine }) {
+            // axe is added to the page from outside, as the driver runs a
+            // script: the page's own policy allows no script but its own.
+            await page.script(axe_source);
+            for (const [state, reach] of states) {
+                await reach(page);
+                // Back to the top, where a learner's screenshot starts.
+                await page.evaluate(() => scrollTo(0, 0));
+                // Every rule of axe's that is on, and the one of WCAG 2.2 AA
+                // that it leaves off: the size of a target.
+                const found = await page.evaluate(() => globalThis.axe.run(document, { rules: { 'target-size': { enabled: true } } })
+                    .then((results) => ({
+                        violations: results.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`),
+                        passes: results.passes.length,
+                    })));
+                assert.deepEqual(found.violations, [], state);
                 console.log(`# ${engine} axe ${view_name} ${state}: ${found.passes} rules passed, no violation`);
                 // Nothing of the page is wider than the screen but the
                 // consoles and the drawing, which scroll in their boxes.
                 const width = await page.evaluate(() => document.documentElement.scrollWidth);
-                assert.ok(width <= view.width, `the page is ${width} px wide on a ${view.width} px screen`);
+                assert.ok(width <= view.width, `${state}: the page is ${width} px wide on a ${view.width} px screen`);
                 await shot(`axe-${view_name}-${state}`);
-            },
-        });
-    }
+            }
+        },
+    });
 }
 
 // The engines side by side, each a browser of its own: the checks of one
@@ -1409,7 +1927,9 @@ for (const [view_name, view] of views) {
 describe('engines', { concurrency: engines.length }, () => for_each_engine());
 function for_each_engine() {
 for (const engine_name of engines) {
-    describe(engine_name, () => {
+    // One check at a time in each engine: a subtest inherits its parent's
+    // concurrency, and WebKit's driver holds one session at a time.
+    describe(engine_name, { concurrency: 1 }, () => {
         let engine;
         before(async () => {
             mkdirSync(join(screenshots, engine_name), { recursive: true });

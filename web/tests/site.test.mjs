@@ -184,6 +184,7 @@ for (const engine_name of engines) {
                     select.value = 'stray';
                     select.dispatchEvent(new Event('change', { bubbles: true }));
                 });
+                await page.click('#run');
                 assert.match(await page.evaluate(() => location.search), /to=stray/);
                 assert.match(await text_of(page, 'memory-text'), /where no cell is/);
                 await page.screenshot(join(screenshots, 'chromium-offline.png'));

@@ -1,0 +1,131 @@
+// The page as a lesson of a course (a SCO, in SCORM 1.2's words), where a
+// course's LMS opens it: it finds the LMS's API by the standard search,
+// starts the attempt once, keeps the learner's answers and the step in
+// the attempt (suspend_data, lesson_location) after each Check with the
+// score (the share of the run's steps right at the first try, 0 to 100),
+// says how the attempt ended at the run's last step, and ends it once
+// when the page goes. Opened with no LMS around it, it does nothing.
+//
+// What the LMS gives back is outside input: answers the page did not
+// write, or for another run, are refused in words by the page; a call the
+// LMS refuses is said, with the LMS's own reason, and the page goes on.
+
+// The API of SCORM 1.2: in the window's parents, up to the top, then in
+// its opener's. A frame of another origin cannot be looked into, and is
+// passed by.
+export function find_api(window) {
+    const in_parents = (start) => {
+        for (let at = start, hops = 0; at && hops < 16; ++hops) {
+            try {
+                if (at.API && typeof at.API.LMSInitialize === 'function') {
+                    return at.API;
+                }
+            } catch {
+                // Another origin's frame: passed by.
+            }
+            if (at.parent === at) {
+                break;
+            }
+            at = at.parent;
+        }
+        return null;
+    };
+    return in_parents(window) ?? (window.opener ? in_parents(window.opener) : null);
+}
+
+// "HHHH:MM:SS.SS", SCORM 1.2's time span, from milliseconds.
+export function session_time(ms) {
+    const hundredths = Math.round(ms / 10);
+    const hours = Math.floor(hundredths / 360000);
+    const minutes = Math.floor(hundredths / 6000) % 60;
+    const seconds = (hundredths % 6000) / 100;
+    return `${String(hours).padStart(4, '0')}:${String(minutes).padStart(2, '0')}:${seconds.toFixed(2).padStart(5, '0')}`;
+}
+
+// The longest suspend_data that SCORM 1.2 promises to keep.
+export const suspend_limit = 4096;
+
+// The attempt in the LMS whose API is `api`, for the run named `run` (the
+// page's run key): `told(TEXT)` says a refusal on the page. Null where
+// the LMS will not start it.
+//   kept       the answers the LMS kept for this run when it resumes an
+//              attempt: the record's text, or null
+//   problem    why what the LMS kept was not taken, or null
+//   report({ record, at, score, finished })
+//              after a Check: the record (kept.mjs), the step, the score
+//              in percent, and whether the run's last step is answered
+//   leave(where)
+//              when the page goes, once: `where` ({ record, at }) the
+//              learner was in the run, or null where they left it for
+//              another
+export function start_attempt(api, { run, told, now = () => Date.now() }) {
+    const started = now();
+    const refused = (call) => {
+        const code = String(api.LMSGetLastError?.() ?? '');
+        const words = String(api.LMSGetErrorString?.(code) ?? '');
+        told(`The course did not take the score: ${call} was refused (${code}${words === '' ? '' : `: ${words}`}).`);
+    };
+    const call = (name, ...values) => {
+        const answer = String(api[name](...values));
+        if (answer === 'false') {
+            refused(values.length > 0 ? `${name}("${values[0]}")` : name);
+            return false;
+        }
+        return answer;
+    };
+    if (call('LMSInitialize', '') === false) {
+        return null;
+    }
+    const status = String(api.LMSGetValue('cmi.core.lesson_status'));
+    if (status === '' || status === 'not attempted') {
+        call('LMSSetValue', 'cmi.core.lesson_status', 'incomplete');
+    }
+    let kept = null;
+    let problem = null;
+    if (String(api.LMSGetValue('cmi.core.entry')) === 'resume') {
+        const data = String(api.LMSGetValue('cmi.suspend_data'));
+        const line = data.indexOf('\n');
+        if (data.length > suspend_limit) {
+            problem = 'The answers the course kept for this run were not taken, as they are longer than any this page writes: ' +
+                'the run starts afresh.';
+        } else if (line < 0 || data.slice(0, line) !== run) {
+            problem = data === '' ? null : 'The answers the course kept were not taken, as they are not this run\'s: ' +
+                'the run starts afresh.';
+        } else {
+            kept = data.slice(line + 1);
+        }
+    }
+    const mastery = Number.parseFloat(String(api.LMSGetValue('cmi.student_data.mastery_score')));
+    let finished = false;
+    let left = false;
+    return {
+        kept,
+        problem,
+        report({ record, at, score, finished: done }) {
+            finished = done;
+            call('LMSSetValue', 'cmi.suspend_data', `${run}\n${record}`);
+            call('LMSSetValue', 'cmi.core.lesson_location', String(at));
+            call('LMSSetValue', 'cmi.core.score.raw', String(score));
+            call('LMSSetValue', 'cmi.core.score.min', '0');
+            call('LMSSetValue', 'cmi.core.score.max', '100');
+            if (done) {
+                call('LMSSetValue', 'cmi.core.lesson_status',
+                    Number.isFinite(mastery) ? (score >= mastery ? 'passed' : 'failed') : 'completed');
+            }
+            call('LMSCommit', '');
+        },
+        leave(where) {
+            if (left) {
+                return;
+            }
+            left = true;
+            if (where !== null) {
+                call('LMSSetValue', 'cmi.suspend_data', `${run}\n${where.record}`);
+                call('LMSSetValue', 'cmi.core.lesson_location', String(where.at));
+            }
+            call('LMSSetValue', 'cmi.core.session_time', session_time(now() - started));
+            call('LMSSetValue', 'cmi.core.exit', finished ? '' : 'suspend');
+            call('LMSFinish', '');
+        },
+    };
+}

@@ -1,0 +1,44 @@
+// Writes imsmanifest.xml, the SCORM 1.2 manifest of the course package:
+// one organisation, an item for each run of runs.json (its title, and
+// its address as the launch's parameters), each a SCO that opens the page,
+// index.html, at its run in predict mode.
+//
+//   node manifest.mjs RUNS VERSION OUTPUT
+import { readFileSync, writeFileSync } from 'node:fs';
+
+const [runs_path, version, output] = process.argv.slice(2);
+const { title, runs } = JSON.parse(readFileSync(runs_path, 'utf8'));
+const xml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+for (const run of runs) {
+    if (!/^\?[\w.=&-]+$/.test(run.address) || !run.address.includes('mode=predict')) {
+        throw new Error(`runs.json: ${JSON.stringify(run.address)} is not an address of the page in predict mode`);
+    }
+}
+const items = runs.map((run, i) => [
+    `      <item identifier="run-${i + 1}" identifierref="page" isvisible="true" parameters="${xml(run.address)}">`,
+    `        <title>${xml(run.title)}</title>`,
+    '      </item>',
+].join('\n'));
+writeFileSync(output, `<?xml version="1.0" encoding="UTF-8"?>
+<manifest identifier="celdemo-${xml(version)}" version="${xml(version)}"
+  xmlns="http://www.imsproject.org/xsd/imscp_rootv1p1p2"
+  xmlns:adlcp="http://www.adlnet.org/xsd/adlcp_rootv1p2"
+  xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+  xsi:schemaLocation="http://www.imsproject.org/xsd/imscp_rootv1p1p2 imscp_rootv1p1p2.xsd http://www.imsglobal.org/xsd/imsmd_rootv1p2p1 imsmd_rootv1p2p1.xsd http://www.adlnet.org/xsd/adlcp_rootv1p2 adlcp_rootv1p2.xsd">
+  <metadata>
+    <schema>ADL SCORM</schema>
+    <schemaversion>1.2</schemaversion>
+  </metadata>
+  <organizations default="celdemo">
+    <organization identifier="celdemo">
+      <title>${xml(title)}</title>
+${items.join('\n')}
+    </organization>
+  </organizations>
+  <resources>
+    <resource identifier="page" type="webcontent" adlcp:scormtype="sco" href="index.html">
+      <file href="index.html"/>
+    </resource>
+  </resources>
+</manifest>
+`);
