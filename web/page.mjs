@@ -8,8 +8,8 @@
 // module is inlined in the page, gzipped, and its source beside it;
 // nothing is loaded from anywhere. In predict mode the learner says what
 // each line will do to the list before it is shown, and the running
-// program's memory checks it; the answers are kept in the browser
-// (kept.mjs). The address holds the run shown and the step (address.mjs):
+// program's memory checks it; the answers are kept in the browser, or in
+// a course's LMS (keeping.mjs). The address holds the run shown and the step (address.mjs):
 // `?cut=35.next&to=14&after=10#line=10`, `#report`, `#stopped`. A teacher
 // may print every step, a learner their answers (paper.mjs), and anyone
 // save a step's drawing or copy a link to the step. Each step is told in
@@ -17,8 +17,7 @@
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
-import { find_api, start_attempt } from './course.mjs';
-import { answer_store, read_record, write_record } from './kept.mjs';
+import { answer_keeping } from './keeping.mjs';
 import { fill_memory_table, follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
 import { predict_mode } from './prediction.mjs';
@@ -226,8 +225,8 @@ function show({ scroll = false, verdict = null } = {}) {
 }
 
 function run_program() {
-    const edits = applied.cut === '' ? []
-        : [{ after_line: Number(applied.cut_after), field: applied.cut, to: targets[applied.cut_to] }];
+    const edit = applied_edit();
+    const edits = edit === null ? [] : [edit];
     try {
         result = run(module_bytes, {
             refuse_output: applied.situation === 'refuse_output',
@@ -414,74 +413,45 @@ const show_mode = () => {
     element('name-field').hidden = !predicting();
 };
 
-// The learner's answers, kept in the browser under the run they belong
-// to, with the step they are at and their name.
-const store = answer_store(() => localStorage);
+// The learner's answers, kept under the run they belong to, with the
+// step they are at and their name (keeping.mjs).
 const learner = element('learner-name');
-let told_refused = false;
+const keeping = answer_keeping({ window, predict, learner, told: (text) => show_problem(text, { fatal: false }) });
 function keep_answers() {
-    if (result === null || !predicting()) {
-        return;
-    }
-    store.save(run_key(), write_record({ at: shown, name: learner.value, answered: predict.answers() }));
-    const refused = store.refused();
-    if (refused !== null && !told_refused) {
-        told_refused = true;
-        show_problem(refused, { fatal: false });
+    if (result !== null && predicting()) {
+        keeping.keep(run_key(), shown);
     }
 }
 // The answers kept for the run now shown, if any, taken back: { at, the
-// step they were at, or null; problem, why what was kept was not taken,
-// or null }. A course's attempt, resumed, keeps them for the run it
-// launched; the browser, for any other.
+// step they were at as go_to takes it, or null; problem, why what was
+// kept was not taken, or null }.
 function restore_answers() {
-    const { record, problem } = !predicting() ? { record: null, problem: null }
-        : course !== null && run_key() === course.run ? course_record()
-            : store.load(run_key(), run_steps.length);
-    if (record === null) {
-        return { at: null, problem };
+    if (!predicting()) {
+        return { at: null, problem: null };
     }
-    learner.value = record.name;
-    predict.restore(record.answered);
-    const step = run_steps[record.at - 1];
-    return { at: step === undefined ? null : step.kind === 'line' ? step.line : step.kind, problem: null };
-}
-learner.addEventListener('input', keep_answers);
-element('forget').addEventListener('click', () => {
-    store.forget(run_key());
-    learner.value = '';
-    predict.start(run_steps, lines, result, predict_edit());
-    go_to(1);
-    announce.textContent = `Your answers to this run are forgotten. ${announce.textContent}`;
-});
-// In a course's LMS, the attempt at the run it launched: null alone.
-let course = null;
-// What the attempt kept, as the browser's store gives it.
-function course_record() {
-    const { kept, problem } = course.attempt;
-    if (kept === null) {
-        return { record: null, problem };
-    }
-    const read = read_record(kept, run_steps.length);
-    return read.problem === null ? read : { record: null, problem: `The answers the course kept for this run were not taken, ` +
-        `as ${read.problem}: the run starts afresh.` };
+    const { at, problem } = keeping.restore(run_key(), run_steps.length);
+    const step = at === null ? undefined : run_steps[at - 1];
+    return { at: step === undefined ? null : step.kind === 'line' ? step.line : step.kind, problem };
 }
 // The course has the answers, the step and the score after each Check,
 // and how the attempt ended once its run's last step is reached.
 function report_to_course() {
-    if (course === null || !predicting() || run_key() !== course.run) {
-        return;
+    if (predicting()) {
+        keeping.report(run_key(), shown, shown === run_steps.length && !predict.asking(shown));
     }
-    const { right, total } = predict.score();
-    course.attempt.report({
-        ...where_learner_is(), score: total === 0 ? 0 : Math.round((100 * right) / total),
-        finished: shown === run_steps.length && !predict.asking(shown),
-    });
 }
-const where_learner_is = () => ({ record: write_record({ at: shown, name: learner.value, answered: predict.answers() }), at: shown });
-addEventListener('pagehide', () => course?.attempt.leave(predicting() && run_key() === course.run ? where_learner_is() : null));
+learner.addEventListener('input', keep_answers);
+element('forget').addEventListener('click', () => {
+    keeping.forget(run_key());
+    predict.start(run_steps, lines, result, applied_edit());
+    go_to(1);
+    announce.textContent = `Your answers to this run are forgotten. ${announce.textContent}`;
+});
+addEventListener('pagehide', () => keeping.leave(run_key(), predicting() ? shown : null));
 
-const predict_edit = () => (applied.cut === '' ? null
+// The learner's change that the run shown makes, as the host takes it, or
+// null.
+const applied_edit = () => (applied.cut === '' ? null
     : { after_line: Number(applied.cut_after), field: applied.cut, to: targets[applied.cut_to] });
 
 // The whole address, on the clipboard where the browser allows it, else
@@ -521,7 +491,7 @@ install_paper({
         normal_lines ??= lines_of(run(module_bytes, {}).stdout);
         return {
             result, steps: run_steps, lines, complete, shown, settings: settings_words(), predicting: predicting(),
-            asking: predicting() && predict.asking(shown), answers: predict.answers(), edit: predict_edit(),
+            asking: predicting() && predict.asking(shown), answers: predict.answers(), edit: applied_edit(),
             normal_lines, source_line: (number) => source_line(number)?.textContent ?? '',
             score: element('score').textContent,
         };
@@ -583,11 +553,7 @@ function show_address() {
         return false;
     }
     // Opened by a course's LMS: its attempt, at the run it launched.
-    const api = find_api(window);
-    if (api !== null) {
-        const attempt = start_attempt(api, { run: run_key(), told: (text) => show_problem(text, { fatal: false }) });
-        course = attempt === null ? null : { attempt, run: run_key() };
-    }
+    keeping.connect(run_key());
     const kept = restore_answers();
     if (kept.problem !== null) {
         problems.push(kept.problem);
