@@ -126,14 +126,13 @@ function trace_table(parent, { columns, rows, cell }) {
     return table;
 }
 
-// "How will this run end?", each ending a box to tick; `ticked` the one
-// ticked, if any.
-function ending_question(parent, { endings, ticked = null }) {
+// "How will this run end?", each ending a box to tick.
+function ending_question(parent, { endings }) {
     const question = add(parent, 'div', undefined, 'ending');
     add(question, 'p', 'How will this run end? Tick one.');
     const list = add(question, 'ul');
-    for (const [ending, words] of Object.entries(endings)) {
-        add(list, 'li', `${ending === ticked ? '\u2612' : '\u2610'} ${words}`);
+    for (const words of Object.values(endings)) {
+        add(list, 'li', `\u2610 ${words}`);
     }
 }
 

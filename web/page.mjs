@@ -21,10 +21,10 @@ import { answer_keeping } from './keeping.mjs';
 import { fill_memory_table, follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
 import { predict_mode } from './prediction.mjs';
-import { fields_of, list_before } from './questions.mjs';
+import { list_before } from './questions.mjs';
 import { source_view } from './source_view.mjs';
 import {
-    drawn_when, exit_status, memory_changes, not_changed, step_announcement, step_fragment, step_name, stop_reason,
+    changed_fields, drawn_when, exit_status, memory_changes, not_changed, step_announcement, step_fragment, step_name, stop_reason,
 } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
@@ -121,14 +121,6 @@ function lists_at(step) {
     const before = complete === 0 ? list_before(result, 1) : result.lines[complete - 1];
     return { before, left: step.state, shown: step.state };
 }
-
-// The fields that hold something else in `after` than in `before`, as the
-// form names them.
-const changed_fields = (before, after) => {
-    const was = fields_of(before);
-    const now = fields_of(after);
-    return new Set(Object.keys(now).filter((field) => was[field] !== now[field]));
-};
 
 // Shows the step `shown`: the lines up to it, the current one marked, the
 // list as it stood then and the source's marks, and says it once, in the

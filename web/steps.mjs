@@ -83,21 +83,29 @@ const held_words = (field, held) => {
     return { unmade: 'no cell yet', stray: 'an address where no cell is', outside: 'an address outside memory' }[held] ?? held;
 };
 
+// The fields (as the form names them) that hold something else in the
+// list `after` than in the list `before`.
+export function changed_fields(before, after) {
+    const was = fields_of(before);
+    const now = fields_of(after);
+    return new Set([...link_fields, ...value_fields].filter((field) => was[field] !== now[field]));
+}
+
 // What changed in memory from the list `before` to the list `after`, in
 // words: each field that holds something else ("cell2's value 0 → 21"),
 // a cell made, and a cell that no link reaches any more.
 export function memory_changes(before, after) {
     const was = fields_of(before);
     const now = fields_of(after);
+    const changed = changed_fields(before, after);
     const told = [];
     for (const name of cell_names) {
         if (was[`${name}.value`] === '' && now[`${name}.value`] !== '') {
             told.push(`${name} made, holding ${now[`${name}.value`]}, its link ${held_words('.next', now[`${name}.next`])}`);
         }
     }
-    for (const field of [...link_fields, ...value_fields]) {
-        const made = field.startsWith('cell') && was[`${field.split('.')[0]}.value`] === '';
-        if (!made && was[field] !== now[field]) {
+    for (const field of changed) {
+        if (!(field.startsWith('cell') && was[`${field.split('.')[0]}.value`] === '')) {
             told.push(`${field_label(field)} ${held_words(field, was[field])} \u2192 ${held_words(field, now[field])}`);
         }
     }
