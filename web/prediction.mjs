@@ -14,7 +14,7 @@
 // why, tied to it for a screen reader.
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
-import { check, check_ending, ending_of, ending_told, ending_words, endings, explain, link_fields, link_options,
+import { check, check_ending, ending_of, ending_told, ending_words, endings, explain, field_label, link_fields, link_options,
     option_words, question, value_fields } from './questions.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
@@ -55,7 +55,7 @@ function prediction_form(form) {
         }
         return made;
     };
-    // A field for text of at most `longest` characters, as answers_longest
+    // A field for text of at most `longest` characters, as answer_longest
     // allows it: a value, or the values a line writes.
     const text_field = (inputmode, longest) => {
         const made = document.createElement('input');
@@ -79,14 +79,14 @@ function prediction_form(form) {
     const links = add(step, 'fieldset');
     add(links, 'legend', {}, 'The program\'s links');
     for (const name of link_names) {
-        field(links, name, name, select(link_options));
+        field(links, name, field_label(name), select(link_options));
     }
     const cells = add(step, 'fieldset');
     add(cells, 'legend', {}, 'The cells');
     for (const name of cell_names) {
-        const row = field(cells, `${name}.value`, `${name}'s value`, text_field('numeric', answer_longest.value));
+        const row = field(cells, `${name}.value`, field_label(`${name}.value`), text_field('numeric', answer_longest.value));
         row.classList.add('cell');
-        const next = field(cells, `${name}.next`, `${name}'s link`, select(link_options));
+        const next = field(cells, `${name}.next`, field_label(`${name}.next`), select(link_options));
         row.append(...next.childNodes);
         next.remove();
     }
@@ -162,10 +162,9 @@ function prediction_form(form) {
 
 // Predict mode on the page, for one run at a time: `form` (#prediction,
 // with its Check button), `told` (where each check's verdict is said),
-// `score` (#score); `statement(N)` the text of the
-// source's line N, `source_name` the source's file name; `checked(SUMMARY)`
-// shows the step again once it is answered, SUMMARY the check's verdict in
-// a sentence.
+// `score` (#score); `statement(N)` the text of the source's line N,
+// `source_name` the source's file name; `checked(SUMMARY)` shows the step
+// again once it is answered, SUMMARY the check's verdict in a sentence.
 export function predict_mode({ form, told, score, statement, source_name, checked }) {
     // The form's fields, made when first asked for: a page that is only
     // watched never needs them.
