@@ -1402,14 +1402,14 @@ checks.push({
     origin: 'http', file: 'celdemo.html?mode=predict', view: { ...desktop, scheme: 'dark' },
     cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
     async run(page, { folder }) {
-        await answer_two_lines(page, 'Ada Lovelace');
+        await answer_two_lines(page, 'Mirela Quonset');
         assert.equal(await text_of(page, 'print'), 'Print my answers');
         for (const format of ['A4', 'Letter']) {
             const pdf = join(folder, `answers-${format}.pdf`);
             await page.pdf(pdf, format);
             assert.ok(pdf_pages(pdf) <= 2, `${format}: ${pdf_pages(pdf)} pages`);
             const text = fold(execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }));
-            assert.match(text, /^celdemo: a linked list, built step by step: my answers Name: Ada Lovelace The console works normally; no link is changed\. 1 of 12 steps right at the first try\./);
+            assert.match(text, /^celdemo: a linked list, built step by step: my answers Name: Mirela Quonset The console works normally; no link is changed\. 1 of 12 steps right at the first try\./);
             assert.match(fold(pdf_text(pdf, 1)), /1 \u2713 null \u2713 null \u2713 null/, `${format}: line 1 right`);
             assert.match(fold(pdf_text(pdf, 1)), /2 \u2717 null \(right: cell1\) \u2713 cell2/, `${format}: line 2's head wrong, the right answer beside it`);
             assert.match(text, /3 not answered/);
@@ -1688,17 +1688,17 @@ checks.push({
     name: 'the answers kept through a reload, the step, the verdicts and the score; Start this run again forgets them',
     origin: 'http', file: 'celdemo.html?mode=predict', view: desktop,
     async run(page, { url }) {
-        await answer_two_lines(page, 'Ada');
+        await answer_two_lines(page, 'Mirela');
         await page.click('#next');
         const kept = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), kept_key));
         assert.equal(kept.at, 3);
-        assert.equal(kept.name, 'Ada');
+        assert.equal(kept.name, 'Mirela');
         assert.ok(!('score' in kept), 'the score is never kept');
         await page.goto(url);
         await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent));
         assert.equal(await fragment(page), '#line=3', 'the step the learner was at');
         assert.equal(await text_of(page, 'score'), '1 of 12 steps right at the first try.');
-        assert.equal(await page.evaluate(() => document.getElementById('learner-name').value), 'Ada');
+        assert.equal(await page.evaluate(() => document.getElementById('learner-name').value), 'Mirela');
         await page.click('#back');
         assert.deepEqual((await form_state(page)).invalid, ['head'], 'the verdicts');
         assert.equal(await text_of(page, 'print'), 'Print my answers');
