@@ -5,7 +5,7 @@
 // no cell is, one outside memory and a cell not made yet in words; what
 // changed at the step marked in words; a lost cell and a cycle said
 // outright.
-import { hex } from './drawing.mjs';
+import { hex } from './list_layout.mjs';
 import { cell_names, link_names } from './memory.mjs';
 
 const row_id = (address) => `memory-row-${address}`;

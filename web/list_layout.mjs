@@ -1,0 +1,223 @@
+// Where everything of the list's drawing stands, worked out apart from
+// drawing it: from the list as the program's memory holds it at one line
+// (the state that wasi_host.mjs reads) and the sizes its text takes, the
+// boxes, arrows and labels with their places, in CSS pixels, as plain
+// objects. No DOM: drawing.mjs paints the layout as SVG, and the tests
+// check it in Node.
+//
+// Rows from the top: the links that are null, named in one row; the
+// labels of the links that point somewhere, stacked over their cells; the
+// cells that the links reach, in the order they reach them, then any
+// address that a link holds where no cell is, apart at the end of the
+// row; under the row, the links that go anywhere but the next box; then
+// the cells that no link reaches any more, under a title of their own.
+// Each cell's address and name stand below it.
+
+// The grid, in CSS pixels, for the drawing's own font of 13.6 px; a
+// larger font (a browser set to large text) scales it, and each width
+// that holds text is as wide as its text.
+export const grid = {
+    margin: 10,
+    field: 52, // a cell has two fields: its value and its link
+    cell_height: 40,
+    gap: 40, // room for a link's arrow between two cells
+    label_height: 16,
+    nulls_baseline: 16, // the links that are null, named in one row
+    nulls_height: 24,
+    label_above: 28, // a label's baseline above its cell, over its arrow
+    first_label: 18, // the top label's baseline below what is above it
+    lost_title_below: 22, // the lost cells' title below the row of cells
+    lost_below_title: 16,
+    address_below: 14,
+    apart: 24, // more room before an address where no cell is
+    below_row: 22, // a link drawn under the row, back or to its own cell
+    caption_below: 16, // "no cell", below a stray address
+    value_baseline: 25,
+    arrow_from: 24, // a label's arrow starts this far above its cell
+    mark_above: 6, // "cut" or "moved" over a cell's link
+    pad: 10, // between two labels side by side
+    arrow_end: 2, // an arrow stops this short of the box it points at
+    curve_drop: 18, // a curve under the row bends this far below it
+    curve_rise: 30, // a curve into a lower row bends this far above it
+    curve_into: 7, // a curve from below comes in this far into its box
+    bottom: 8, // room under the lowest row
+};
+
+// The drawing's own font, where no style sheet says otherwise.
+export const plain_font = { family: 'ui-monospace, DejaVu Sans Mono, monospace', size: 13.6 };
+// The width of a character of the drawing's monospace font, bold, at
+// most, for each pixel of its size; the addresses' text is smaller.
+const char_per_size = 0.66;
+export const small_text = 0.75 / 0.85;
+// How far a line of text reaches above and below its baseline, for each
+// pixel of its size.
+const ascent = 0.8;
+const descent = 0.25;
+// The list at its longest: the drawing is never narrower, so that a cell
+// is the same size at every step.
+const longest_list = 3;
+export const lost_title = 'Lost: no link reaches these any more';
+
+// The sizes of the drawing for the font its text takes: `size` in CSS
+// pixels, never smaller than the drawing's own; the letter and word
+// spacing that a reader's style may add (WCAG's text spacing); `line` the
+// height of a line of the reader's style. `k` is the scale of the grid,
+// `width(text, small)` the width a text takes.
+export function sizes_for({ size = plain_font.size, letter = 0, word = 0, line = 0 } = {}) {
+    const font = Math.max(size, plain_font.size);
+    const k = font / plain_font.size;
+    const width = (text, small = false) => {
+        const text_size = small ? font * small_text : font;
+        return text.length * (char_per_size * text_size + letter) + (text.match(/ /g)?.length ?? 0) * word;
+    };
+    const scaled = Object.fromEntries(Object.entries(grid).map(([name, value]) => [name, value * k]));
+    // Labels stacked over a cell stand a line apart: as tall as a line of
+    // the reader's style, and never less than the box a browser gives
+    // their text, up to 1.55 times the font's size (Firefox's).
+    return { ...scaled, label_height: Math.max(scaled.label_height, line + 1, 1.6 * font), k, font, width };
+}
+
+export const hex = (address) => `0x${address.toString(16)}`;
+
+// The address under a cell, with its name where the program made it.
+const address_label = (cell) => (cell.name ? `${cell.name} ${hex(cell.address)}` : hex(cell.address));
+
+// Lays out `state` with `sizes` (sizes_for). Every text is { x, y, text,
+// anchor ('start' or 'middle'), small, box }, `box` the rectangle it
+// takes ({ left, top, right, bottom }); every arrow { from, to, bend }
+// (points { x, y }; `bend` null for a straight arrow, else the height its
+// curve bends at). Returns { width, height, nulls: the null links' texts,
+// each with `cut`; named: for each cell that links point to, { labels,
+// their texts over it, top first, arrow }; lost_title: a text or null; cells: in the order of
+// state.cells, each { cell, kind ('cell', 'stray' or 'lost'), x, y,
+// width, height, divider (the x between its fields, or null where
+// nothing can be read), value, link (a text: its "null", or null), dot
+// (where its arrow leaves, or null), arrow (or null), address, caption
+// (under an address where no cell is, or null), mark ("cut" or "moved",
+// or null) } }.
+export function layout_list(state, sizes) {
+    const { margin, cell_height, gap: arrow_gap, nulls_baseline, nulls_height, label_height, label_above, first_label,
+        lost_title_below, lost_below_title, address_below, apart, below_row, caption_below, value_baseline, arrow_from,
+        mark_above, pad, arrow_end, curve_drop, curve_rise, curve_into, font, width: text_width } = sizes;
+    const text = (x, y, words, { anchor = 'start', small = false } = {}) => {
+        const size = small ? font * small_text : font;
+        const wide = text_width(words, small);
+        const left = anchor === 'middle' ? x - wide / 2 : x;
+        return { x, y, text: words, anchor, small, box: { left, right: left + wide, top: y - ascent * size, bottom: y + descent * size } };
+    };
+
+    // The links that are null, named in the top row.
+    const nulls = Object.entries(state.links).filter(([, address]) => address === 0)
+        .map(([name]) => ({ name, words: `${name} = null${state.cut_link === name ? ' (cut)' : ''}`, cut: state.cut_link === name }));
+    const reachable = state.cells.filter((cell) => cell.reachable && !cell.stray);
+    const strays = state.cells.filter((cell) => cell.reachable && cell.stray);
+    const lost = state.cells.filter((cell) => !cell.reachable);
+    // The named links that point somewhere, stacked above their cells.
+    const names_at = new Map();
+    for (const [name, address] of Object.entries(state.links)) {
+        if (address !== 0 && state.cells.some((cell) => cell.reachable && cell.address === address)) {
+            names_at.set(address, [...(names_at.get(address) ?? []), name]);
+        }
+    }
+    const label_of = (name) => (state.moved_link === name ? `${name} (moved)` : name);
+
+    // A field holds its value or "null" with room beside; a cell and the
+    // room after it hold its address below it and its labels above it.
+    const field = Math.max(sizes.field, text_width('null') + pad, ...state.cells.map((cell) => text_width(String(cell.value)) + pad));
+    const cell_width = 2 * field;
+    const below_width = Math.max(...state.cells.map((cell) => text_width(address_label(cell), true)),
+        text_width('outside memory', true)) + pad;
+    const above_width = Math.max(0, ...[...names_at.values()].flat().map((name) => text_width(label_of(name)))) + pad;
+    const pitch = Math.max(cell_width + arrow_gap, below_width, above_width);
+    const gap = pitch - cell_width;
+    // Labels centred over a cell's value, addresses under its middle,
+    // beyond its edges where they are wider than it.
+    const over_left = Math.max(0, above_width / 2 - field / 2, below_width / 2 - field);
+    const over_right = Math.max(0, above_width / 2 - 1.5 * field, below_width / 2 - field);
+    const stack = Math.max(1, ...[...names_at.values()].map((names) => names.length));
+    const cells_top = (nulls.length > 0 ? nulls_height : 0) + first_label + (stack - 1) * label_height + label_above;
+
+    // Where each cell stands.
+    const place = new Map();
+    const row = [...reachable, ...strays];
+    const left = margin + over_left;
+    row.forEach((cell, i) => place.set(cell.address, { x: left + i * pitch + (cell.stray ? apart : 0), y: cells_top }));
+    // A link to anything but the next box of its row is drawn under the
+    // row, which then needs room of its own.
+    const beside = (cell) => place.get(cell.next)?.y === cells_top && row[row.indexOf(cell) + 1]?.address === cell.next;
+    const under = row.some((cell) => cell.next !== 0 && place.has(cell.next) && !beside(cell)) ? below_row : 0;
+    const row_bottom = cells_top + cell_height + address_below + (strays.length > 0 ? caption_below : 0) + under;
+    const lost_title_y = row_bottom + lost_title_below;
+    const lost_top = lost_title_y + lost_below_title;
+    lost.forEach((cell, i) => place.set(cell.address, { x: left + i * pitch, y: lost_top }));
+    const null_width = (words) => text_width(words) + 3 * text_width('x');
+    const nulls_width = nulls.reduce((sum, { words }) => sum + null_width(words), 0);
+    const columns = Math.max(row.length, lost.length, longest_list);
+    const width = Math.max(left + columns * cell_width + (columns - 1) * gap + over_right + margin + (strays.length > 0 ? apart : 0),
+        margin + nulls_width, lost.length > 0 ? 2 * margin + text_width(lost_title, true) : 0);
+    const height = (lost.length > 0 ? lost_top + cell_height + address_below : row_bottom) + sizes.bottom;
+
+    let nulls_x = margin;
+    const null_texts = nulls.map(({ words, cut }) => {
+        const made = { ...text(nulls_x, nulls_baseline, words), cut };
+        nulls_x += null_width(words);
+        return made;
+    });
+
+    const named = [...names_at].map(([address, names]) => {
+        const { x, y } = place.get(address);
+        const centre = x + field / 2;
+        return {
+            labels: names.map((name, i) => text(centre, y - label_above - (names.length - 1 - i) * label_height, label_of(name),
+                { anchor: 'middle' })),
+            arrow: { from: { x: centre, y: y - arrow_from }, to: { x: centre, y: y - arrow_end }, bend: null },
+        };
+    });
+
+    // A link's arrow: straight to the next box in the row; anywhere else,
+    // back along the row and to its own cell included, a curve that leaves
+    // downwards and comes into the target's value field from above where
+    // the target is in a lower row, else from below, under the row, beside
+    // the target's address.
+    const arrow_of = (cell, x, y) => {
+        const target = place.get(cell.next);
+        if (cell.next === 0 || target === undefined) {
+            return null;
+        }
+        const from = { x: x + 1.5 * field, y: y + cell_height / 2 };
+        if (cell.reachable && beside(cell)) {
+            return { from, to: { x: target.x - arrow_end, y: from.y }, bend: null };
+        }
+        const lower = target.y > y;
+        const to = { x: target.x + (lower ? field / 2 : curve_into), y: lower ? target.y - arrow_end : target.y + cell_height + arrow_end };
+        const bend = lower ? to.y - curve_rise : y + cell_height + under + curve_drop;
+        return { from, to, bend };
+    };
+
+    const cells = state.cells.map((cell) => {
+        const { x, y } = place.get(cell.address);
+        // Outside memory, nothing can be read: an empty box.
+        const readable = !cell.outside;
+        const link_x = x + 1.5 * field;
+        return {
+            cell,
+            kind: cell.stray ? 'stray' : cell.reachable ? 'cell' : 'lost',
+            x, y, width: cell_width, height: cell_height,
+            divider: readable ? x + field : null,
+            value: readable ? text(x + field / 2, y + value_baseline, String(cell.value), { anchor: 'middle' }) : null,
+            link: readable && cell.next === 0 ? text(link_x, y + value_baseline, 'null', { anchor: 'middle' }) : null,
+            dot: readable && cell.next !== 0 ? { x: link_x, y: y + cell_height / 2 } : null,
+            arrow: readable ? arrow_of(cell, x, y) : null,
+            address: text(x + field, y + cell_height + address_below, address_label(cell), { anchor: 'middle', small: true }),
+            caption: cell.stray ? text(x + field, y + cell_height + address_below + caption_below,
+                cell.outside ? 'outside memory' : 'no cell', { anchor: 'middle', small: true }) : null,
+            mark: cell.cut || cell.moved ? text(link_x, y - mark_above, cell.cut ? 'cut' : 'moved', { anchor: 'middle' }) : null,
+        };
+    });
+
+    return {
+        width, height, nulls: null_texts, named,
+        lost_title: lost.length > 0 ? text(margin, lost_title_y, lost_title, { small: true }) : null,
+        cells,
+    };
+}
