@@ -24,7 +24,8 @@ import { predict_mode } from './prediction.mjs';
 import { list_before } from './questions.mjs';
 import { source_view } from './source_view.mjs';
 import {
-    changed_fields, drawn_when, exit_status, memory_changes, not_changed, step_announcement, step_fragment, step_name, stop_reason,
+    changed_fields, drawn_when, exit_status, lines_of, memory_changes, not_changed, step_announcement, steps_of,
+    step_fragment, step_name, stop_reason,
 } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
@@ -83,10 +84,6 @@ let applied = { ...default_choices };
 // list drawn last.
 let drawn = false;
 let drawn_state = null;
-
-// Standard output's lines as the program ended them, each with its line
-// feed; an unfinished last line stays unfinished.
-const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 
 // The targets of the choice, as the host takes them: null, the cell that
 // holds a value, an address where no cell is, one outside memory.
@@ -207,12 +204,18 @@ function show({ scroll = false, verdict = null } = {}) {
         }
         announce.textContent = verdict === null ? words : `${verdict} ${words}`;
     }
-    if (scroll) {
-        (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
-    }
     // A step button that has just been disabled would drop the focus.
     if (document.activeElement?.disabled) {
         stdout.focus();
+    }
+    if (scroll) {
+        (step?.kind === 'report' ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
+        // A question in view, its first field and Check with it: beside
+        // the drawing on a laptop's screen, where nothing moves; under it
+        // on a phone's.
+        if (asking) {
+            element('prediction').scrollIntoView({ block: 'nearest' });
+        }
     }
 }
 
@@ -229,19 +232,7 @@ function run_program() {
         show_problem(`The program could not be run: ${error.message}`);
         return false;
     }
-    lines = lines_of(result.stdout);
-    const ending = result.stopped ?? result.report;
-    // A line left open belongs to the step that ends the run.
-    complete = ending !== null && !result.stdout.endsWith('\n') && lines.length > 0 ? lines.length - 1 : lines.length;
-    run_steps = lines.slice(0, complete).map((_, i) => ({
-        kind: 'line', line: i + 1, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
-    }));
-    if (ending !== null) {
-        run_steps.push({
-            kind: result.stopped === null ? 'report' : 'stopped', line: lines.length, state: ending.state,
-            marks: ending.marks, stopped: result.stopped,
-        });
-    }
+    ({ lines, complete, steps: run_steps } = steps_of(result));
     predict.start(run_steps, lines, result, edits[0] ?? null);
     return true;
 }
@@ -390,10 +381,15 @@ addEventListener('hashchange', () => {
 const predicting = () => applied.mode === 'predict';
 const predict = predict_mode({
     form: element('prediction'), told: element('verdict'), score: element('score'),
-    statement, source_name, checked: (verdict) => {
+    statement, source_name, checked: (verdict, { right }) => {
         show({ verdict });
         keep_answers();
         report_to_course();
+        // Answered right, the learner goes on: Next in view, where the
+        // question has taken the screen (a phone's).
+        if (right) {
+            steps.next.scrollIntoView({ block: 'nearest' });
+        }
     },
 });
 // What Print gives, and what predict mode's own controls are there.

@@ -54,6 +54,15 @@ export function source_view(box, told, name) {
             ? top - frame.top - (room - (bottom - top)) / 2
             : current.bottom - frame.top - room + current.height;
         box.scrollTop += offset;
+        // A box that starts on the screen but ends below it, as on a
+        // laptop's short screen at a step with much to say: the page
+        // scrolls as far as the line, and no further than the box's top.
+        const view = box.ownerDocument.defaultView;
+        const below = main.getBoundingClientRect().bottom - view.innerHeight;
+        const box_top = box.getBoundingClientRect().top;
+        if (below > 0 && box_top >= 0) {
+            view.scrollBy({ top: Math.min(below + 4, box_top), behavior: 'instant' });
+        }
     };
 
     const mark = (step, { ahead = false, explained = null } = {}) => {

@@ -815,6 +815,89 @@ checks.push({
     },
 });
 
+// A step on one screen: watched on a laptop's 1366 x 650, the step
+// buttons, the line written, the statement and the drawing at every step
+// of the three runs; answered in predict mode with the page's own
+// controls (the answer typed in, Enter on Check, Enter on Next), at every
+// step of a normal run, the question's first field, Check and (on a
+// laptop) the drawing in view while it asks, and once checked, Next, the
+// drawing and the verdicts (a phone: Next). The page may scroll itself;
+// the learner never has to.
+const laptops = [['1366 x 650', { width: 1366, height: 650 }], ['1280 x 720', { width: 1280, height: 720 }]];
+checks.push({
+    name: 'watched on a laptop\'s 1366 x 650: the buttons, the current line, the statement and the drawing on screen at every step',
+    origin: 'http', file: 'celdemo.html#line=1', view: laptops[0][1],
+    async run(page, { shot }) {
+        await each_step(page, async (step) => {
+            const seen = await step_on_screen(page);
+            const screen = { top: 0, bottom: seen.height, left: 0, right: seen.width };
+            seen.buttons.forEach((button, i) => within(button, screen, `${step}: button ${i + 1}`));
+            within(seen.line, screen, `${step}: the current line`, ['top', 'bottom']);
+            within(seen.line, seen.line_box, `${step}: the current line in its box`, ['top', 'bottom']);
+            within(seen.drawing_box, screen, `${step}: the drawing's box`);
+            within(seen.statement, seen.source_box, `${step}: the statement in the source's box`, ['top', 'bottom']);
+            within(seen.statement, screen, `${step}: the statement`, ['top', 'bottom']);
+        });
+        await shot('laptop-watched-stop');
+    },
+});
+const predict_on_screen = (page) => page.evaluate(async () => {
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    const box = (found) => {
+        const { top, bottom, left, right } = found.getBoundingClientRect();
+        return { top, bottom, left, right };
+    };
+    const form = document.getElementById('prediction');
+    const asked = [...form.querySelectorAll('select, input')].filter((control) => !control.closest('[hidden]'));
+    return {
+        height: innerHeight, width: innerWidth,
+        first: box(asked[0]), check: box(document.getElementById('check')), next: box(document.getElementById('next')),
+        drawing: box(document.querySelector('.drawing')),
+        verdicts: [...form.querySelectorAll('.why:not(:empty)')].map(box),
+    };
+});
+for (const [view_name, view, laptop] of [...laptops.map(([name, size]) => [name, size, true]),
+    ['a phone\'s 390 x 664', { width: 390, height: 664 }, false]]) {
+    checks.push({
+        name: `predict mode in ${view_name}: at every step the question and ${laptop ? 'the drawing' : 'Check'} in view, then Next`,
+        origin: 'http', file: 'celdemo.html?mode=predict#line=1', view,
+        cannot: laptop ? undefined : { webkit: 'MiniBrowser\'s window is no narrower than 447 px' },
+        async run(page, { shot }) {
+            for (let line = 1; line <= 12; ++line) {
+                const asked = await predict_on_screen(page);
+                const screen = { top: 0, bottom: asked.height, left: 0, right: asked.width };
+                const where = `line ${line}`;
+                within(asked.first, screen, `${where}, asked: the first field`);
+                within(asked.check, screen, `${where}, asked: Check`);
+                if (laptop) {
+                    within(asked.drawing, screen, `${where}, asked: the drawing`);
+                }
+                await answer(page, answer_of(line));
+                await page.evaluate(() => document.getElementById('check').focus());
+                await page.press('Enter');
+                await page.wait_for(() => document.getElementById('prediction').dataset.verdict === 'right');
+                const checked = await predict_on_screen(page);
+                within(checked.next, screen, `${where}, checked: Next`);
+                if (laptop) {
+                    within(checked.drawing, screen, `${where}, checked: the drawing`);
+                    assert.ok(checked.verdicts.length > 0, `${where}: the verdicts are shown`);
+                    checked.verdicts.forEach((verdict, i) => within(verdict, screen, `${where}, checked: verdict ${i + 1}`));
+                }
+                if (line === 7) {
+                    await shot(`predict-line-7-${view.width}x${view.height}`);
+                }
+                if (line < 12) {
+                    await page.evaluate(() => document.getElementById('next').focus());
+                    await page.press('Enter');
+                    await page.wait_for((next) => new RegExp(`^Line ${next} of 12:`).test(document.getElementById('progress').textContent),
+                        line + 1);
+                }
+            }
+            assert.equal(await text_of(page, 'score'), '12 of 12 steps right at the first try.');
+        },
+    });
+}
+
 // The handout, printed to PDF on each paper: every line of the run, every
 // step named, each step's drawing (its cells' addresses, which only the
 // drawing writes alone), two steps to a page; its first page kept as a
