@@ -1,8 +1,8 @@
-// Predict mode: before each line is shown, the learner says what the list
-// will be after it, and the running program's memory checks it; the page
-// then shows the line as it does when watching. Each step's answer is kept
-// with its verdicts, and the run's score counts the steps right at the
-// first try.
+// Predict mode's form: before each line is shown, the learner says what
+// the list will be after it, and the running program's memory checks it
+// (answers.mjs); the page then shows the line as it does when watching.
+// Each step's answer is kept with its verdicts, and the run's score counts
+// the steps right at the first try.
 //
 // The form (#prediction) is the same at every step, so that
 // its shape gives nothing away. "How will this run end?" first, where a
@@ -14,8 +14,8 @@
 // why, tied to it for a screen reader.
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
-import { check, check_ending, ending_of, ending_told, ending_words, endings, explain, field_label, link_fields, link_options,
-    option_words, question, value_fields } from './questions.mjs';
+import { answer_book } from './answers.mjs';
+import { ending_words, endings, field_label, link_fields, link_options, option_words, value_fields } from './questions.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
 
@@ -76,7 +76,7 @@ function prediction_form(form) {
     const step = add(form, 'fieldset', { class: 'after' });
     form.insertBefore(step, check.parentElement);
     const legend = add(step, 'legend');
-    const links = add(step, 'fieldset');
+    const links = add(step, 'fieldset', { class: 'links' });
     add(links, 'legend', {}, 'The program\'s links');
     for (const name of link_names) {
         field(links, name, field_label(name), select(link_options));
@@ -163,76 +163,30 @@ function prediction_form(form) {
 // Predict mode on the page, for one run at a time: `form` (#prediction,
 // with its Check button), `told` (where each check's verdict is said),
 // `score` (#score); `statement(N)` the text of the source's line N,
-// `source_name` the source's file name; `checked(SUMMARY)` shows the step
-// again once it is answered, SUMMARY the check's verdict in a sentence.
+// `source_name` the source's file name; `checked(SUMMARY, { right })` shows
+// the step again once it is answered, SUMMARY the check's verdict in a
+// sentence, `right` whether every field was. What is asked and how it is
+// judged is the answer book's (answers.mjs); this is the form.
 export function predict_mode({ form, told, score, statement, source_name, checked }) {
     // The form's fields, made when first asked for: a page that is only
     // watched never needs them.
     let made = null;
     const fields = () => (made ??= prediction_form(form));
-    let run = null;
-    // Each step's answers, by step (from 1): { first, last, verdicts,
-    // first_right, line }, the first try and the last, `line` the line of
-    // the source that the last one's first wrong field's explanation
-    // marks.
-    let answered = new Map();
-    // The answer to "How will this run end?", once given: { step, given }.
-    let ending = null;
+    let book = null;
     let shown = 0;
-
-    const step_of = (index) => run?.steps[index - 1] ?? null;
-    const question_of = (step) => question(run.result, step.line, run.lines[step.line - 1]);
-    const ending_here = (index) => run.edit !== null && (ending === null || ending.step === index);
-
-    // The verdicts on answers `given` to step `index`: { verdicts, line,
-    // right }, `line` the line of the source that the first wrong field's
-    // explanation marks.
-    const judge = (index, given) => {
-        const step = step_of(index);
-        const verdicts = {};
-        let line = null;
-        if (step.kind === 'line') {
-            const q = question_of(step);
-            const found = check(q, given);
-            for (const [name, verdict] of Object.entries(found.fields)) {
-                const why = verdict.right ? { words: '', line: null } : explain(q, name, verdict, statement, source_name);
-                verdicts[name] = { right: verdict.right, words: why.words };
-                line ??= why.line;
-            }
-        }
-        if ('ending' in given) {
-            const truth = ending_of(run.result, run.edit);
-            const verdict = check_ending(truth, given.ending);
-            const slip = verdict.slip === null ? '' : ` A known slip: ${verdict.slip}.`;
-            verdicts.ending = {
-                right: verdict.right,
-                words: `${verdict.right ? '' : `This run's ending: ${ending_words[truth]}.${slip} `}${ending_told(run.result, truth)}`,
-            };
-        }
-        return { verdicts, line, right: Object.values(verdicts).every((verdict) => verdict.right) };
-    };
-    // Keeps answers `first` and `last` to step `index` with their verdicts.
-    const keep = (index, first, last) => {
-        const { verdicts, line } = judge(index, last);
-        answered.set(index, { first, last, verdicts, line, first_right: judge(index, first).right });
-        if ('ending' in first) {
-            ending = { step: index, given: first.ending };
-        }
-    };
+    let step_count = 0;
 
     // Checks what the form holds against the truth, keeps it with the
     // step, says how it went, and brings the focus to the first wrong
     // field.
     const check_step = () => {
-        const given = fields().answers();
-        keep(shown, answered.get(shown)?.first ?? given, given);
-        const { verdicts } = answered.get(shown);
+        const { verdicts } = book.answer(shown, fields().answers());
         const label = (name) => fields().controls[name].labels[0].textContent;
         const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
         told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
             `${wrong.length === 0 ? '' : `; wrong: ${wrong.map(label).join(', ')}`}.`;
         // The step shows its answer now, verdicts and all.
-        checked(told.textContent);
+        checked(told.textContent, { right: wrong.length === 0 });
         form.querySelector('[aria-invalid="true"]')?.focus();
     };
     form.querySelector('#check').addEventListener('click', check_step);
@@ -240,21 +194,15 @@ export function predict_mode({ form, told, score, statement, source_name, checke
 
     // The score: the steps right at the first try, of the run's lines; at
     // the run's last step, each step that went wrong, linked.
-    // The run's steps right at the first try, of its lines.
-    const tally = () => {
-        const lines = run.steps.filter((step) => step.kind === 'line');
-        return { right: lines.filter((step) => answered.get(step.line)?.first_right).length, total: lines.length, lines };
-    };
     const show_score = () => {
-        const { right, lines } = tally();
-        const wrong = lines.filter((step) => answered.has(step.line) && !answered.get(step.line).first_right);
-        const parts = [`${right} of ${lines.length} steps right at the first try.`];
-        if (shown === run.steps.length && wrong.length > 0) {
+        const { right, total, wrong } = book.score();
+        const parts = [`${right} of ${total} steps right at the first try.`];
+        if (shown === step_count && wrong.length > 0) {
             parts.push(' Went wrong: ');
-            wrong.forEach((step, i) => {
+            wrong.forEach((line, i) => {
                 const link = form.ownerDocument.createElement('a');
-                link.href = `#line=${step.line}`;
-                link.textContent = `line ${step.line}`;
+                link.href = `#line=${line}`;
+                link.textContent = `line ${line}`;
                 parts.push(...(i === 0 ? [] : [i === wrong.length - 1 ? ' and ' : ', ']), link);
             });
             parts.push('.');
@@ -267,46 +215,29 @@ export function predict_mode({ form, told, score, statement, source_name, checke
         // A new run: its steps (page.mjs), standard output's lines, the
         // host's result and the learner's change ({ field, to }), or null.
         start(steps, lines, result, edit) {
-            run = { steps, lines, result, edit };
-            answered = new Map();
-            ending = null;
+            book = answer_book({ steps, lines, result, edit }, { statement, source_name });
+            step_count = steps.length;
             told.textContent = '';
         },
         // The score: { right, total }.
         score: () => {
-            const { right, total } = tally();
+            const { right, total } = book.score();
             return { right, total };
         },
-        // The answers so far: a Map from step to { first, last }.
-        answers: () => new Map([...answered].map(([index, { first, last }]) => [index, { first, last }])),
-        // Takes answers kept from an earlier visit (as answers() gives
-        // them), checked again against this run: a step the run does not
-        // have is left out.
-        restore(kept) {
-            for (const [index, { first, last }] of kept) {
-                if (step_of(index) !== null) {
-                    keep(index, first, last);
-                }
-            }
-        },
-        // Whether step `index` is a line not answered yet: the page then
-        // shows the list before it.
-        asking: (index) => step_of(index)?.kind === 'line' && !answered.has(index),
-        // The line of the source that the answer of step `index` explains,
-        // or null.
-        explained_line: (index) => answered.get(index)?.line ?? null,
+        answers: () => book.answers(),
+        restore: (kept) => book.restore(kept),
+        asking: (index) => book.asking(index),
+        explained_line: (index) => book.explained_line(index),
         // Shows the form for step `index` (none at a step with no question),
         // and the score.
         show(index) {
             shown = index;
-            const step = step_of(index);
-            const with_step = step?.kind === 'line';
-            const ask_ending = step !== null && ending_here(index);
-            form.hidden = !with_step && !ask_ending;
-            if (!form.hidden) {
-                const q = with_step ? question_of(step) : null;
-                const record = answered.get(index);
-                fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending, step: with_step });
+            const asks = book.asks(index);
+            form.hidden = asks === null;
+            if (asks !== null) {
+                const { question: q, ending } = asks;
+                const record = book.record(index);
+                fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending: ending, step: q !== null });
                 fields().show_verdicts(record?.verdicts ?? null);
             }
             show_score();

@@ -7,6 +7,30 @@
 import { cell_names } from './memory.mjs';
 import { field_label, fields_of, link_fields, value_fields } from './questions.mjs';
 
+// Standard output's lines as the program ended them, each with its line
+// feed; an unfinished last line stays unfinished.
+export const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
+
+// The run's steps, from the host's result: { lines, standard output's;
+// complete, how many of them the program ended; steps, one for each line
+// it ended, then the report or the stop, if the run ended in one }.
+export function steps_of(result) {
+    const lines = lines_of(result.stdout);
+    const ending = result.stopped ?? result.report;
+    // A line left open belongs to the step that ends the run.
+    const complete = ending !== null && !result.stdout.endsWith('\n') && lines.length > 0 ? lines.length - 1 : lines.length;
+    const steps = lines.slice(0, complete).map((_, i) => ({
+        kind: 'line', line: i + 1, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
+    }));
+    if (ending !== null) {
+        steps.push({
+            kind: result.stopped === null ? 'report' : 'stopped', line: lines.length, state: ending.state,
+            marks: ending.marks, stopped: result.stopped,
+        });
+    }
+    return { lines, complete, steps };
+}
+
 // "Line 7 of 12", "The report, after line 9 of 9", "Stopped, in line 11":
 // `complete` counts the lines the run ended; a step past them stops in a
 // line left open.

@@ -12,6 +12,8 @@ import { describe, test } from 'node:test';
 
 import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, value_fields }
     from '../questions.mjs';
+import { answer_book } from '../answers.mjs';
+import { steps_of } from '../steps.mjs';
 import { run } from '../wasi_host.mjs';
 import { normal_run, source_at, transcript_lines } from './expected.mjs';
 
@@ -159,4 +161,71 @@ test('the transcript\'s lines that write the list are lines 7 and 11', () => {
     const result = run(bytes);
     assert.deepEqual(questions_of(result).filter((q) => q.output !== null).map((q) => q.line), [7, 11]);
     assert.equal(transcript_lines.length, 12);
+});
+
+// Predict mode's answers to a run, as the page asks and judges them: what
+// each step asks, the first try kept and the last judged, the score, the
+// ending asked once where the learner changed the run, and answers kept
+// from an earlier visit taken back against this run.
+describe('the answer book', () => {
+    const book_of = (edit = null) => {
+        const result = run(bytes, { edits: edit === null ? [] : [edit] });
+        const { lines, steps } = steps_of(result);
+        return { steps, book: answer_book({ steps, lines, result, edit }, { statement, source_name: 'celdemo.cpp' }) };
+    };
+    const right = (line) => ({ ...normal_run[line - 1].fields,
+        ...(normal_run[line - 1].output === null ? {} : { output: normal_run[line - 1].output.join(' ') }) });
+
+    test('a normal run answered right at every line scores 12 of 12, asking nothing of its ending', () => {
+        const { book } = book_of();
+        for (let line = 1; line <= 12; ++line) {
+            assert.deepEqual(Object.keys(book.asks(line)), ['question', 'ending']);
+            assert.equal(book.asks(line).ending, false);
+            assert.equal(book.asking(line), true);
+            const { verdicts } = book.answer(line, right(line));
+            assert.ok(Object.values(verdicts).every((verdict) => verdict.right), `line ${line}: ${JSON.stringify(verdicts)}`);
+            assert.equal(book.asking(line), false);
+        }
+        assert.deepEqual(book.score(), { right: 12, total: 12, wrong: [] });
+        assert.equal(book.asks(13), null, 'no step past the last');
+    });
+
+    test('a wrong first try counts against the score, though the last is right; the explanation names its line', () => {
+        const { book } = book_of();
+        book.answer(1, right(1));
+        const first = book.answer(2, { ...right(2), head: 'null' });
+        assert.deepEqual(Object.keys(first.verdicts).filter((name) => !first.verdicts[name].right), ['head']);
+        assert.match(first.verdicts.head.words, /celdemo\.cpp/);
+        assert.equal(book.explained_line(2), first.line);
+        assert.ok(first.line > 0);
+        const last = book.answer(2, right(2));
+        assert.equal(last.first.head, 'null', 'the first try kept');
+        assert.ok(Object.values(last.verdicts).every((verdict) => verdict.right));
+        assert.equal(book.explained_line(2), null);
+        assert.deepEqual(book.score(), { right: 1, total: 12, wrong: [2] });
+    });
+
+    test('a changed run asks how it ends until it is answered, the report included; that step keeps asking it', () => {
+        const { steps, book } = book_of({ after_line: 9, field: '14.next', to: null });
+        const report = steps.length;
+        assert.equal(steps[report - 1].kind, 'report');
+        assert.deepEqual(book.asks(report), { question: null, ending: true });
+        assert.equal(book.asks(1).ending, true);
+        const { verdicts } = book.answer(1, { ...right(1), ending: 'exit' });
+        assert.equal(verdicts.ending.right, false);
+        assert.match(verdicts.ending.words, /^This run's ending: report/);
+        assert.equal(book.asks(1).ending, true, 'asked again where it was answered');
+        assert.equal(book.asks(2).ending, false);
+        assert.equal(book.asks(report), null, 'the report asks nothing once the ending is answered');
+        assert.deepEqual(book.score(), { right: 0, total: 9, wrong: [1] });
+    });
+
+    test('answers kept from an earlier visit are judged again against this run; a step it does not have is left out', () => {
+        const { book } = book_of();
+        book.restore(new Map([[1, { first: right(1), last: right(1) }], [3, { first: { ...right(3), head: 'null' }, last: right(3) }],
+            [40, { first: right(1), last: right(1) }]]));
+        assert.deepEqual([...book.answers().keys()], [1, 3]);
+        assert.deepEqual(book.score(), { right: 1, total: 12, wrong: [3] });
+        assert.equal(book.asking(3), false);
+    });
 });
