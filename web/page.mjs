@@ -29,6 +29,9 @@ import {
 } from './steps.mjs';
 
 const element = (id) => document.getElementById(id);
+// The program is unpacked and compiled first, by the browser, beside the
+// rest of the page's work, which needs none of it.
+const unpacking = typeof WebAssembly === 'object' && typeof DecompressionStream === 'function' ? inlined_module() : null;
 const stdout = element('stdout');
 const stderr = element('stderr');
 const status = element('status');
@@ -64,6 +67,7 @@ function show_problem(text, { fatal = true } = {}) {
 }
 
 let module_bytes = null;
+let compiled = null;
 let result = null;
 let lines = [];
 // How many of them the program ended.
@@ -227,6 +231,7 @@ function run_program() {
             refuse_output: applied.situation === 'refuse_output',
             small_heap: applied.situation === 'small_heap',
             edits,
+            compiled,
         });
     } catch (error) {
         show_problem(`The program could not be run: ${error.message}`);
@@ -476,7 +481,7 @@ install_paper({
         if (result === null) {
             return null;
         }
-        normal_lines ??= lines_of(run(module_bytes, {}).stdout);
+        normal_lines ??= lines_of(run(module_bytes, { compiled }).stdout);
         return {
             result, steps: run_steps, lines, complete, shown, settings: settings_words(), predicting: predicting(),
             asking: predicting() && predict.asking(shown), answers: predict.answers(), edit: applied_edit(),
@@ -486,8 +491,8 @@ install_paper({
     },
 });
 
-// The module from the page, unpacked by the browser: null if it is not a
-// module.
+// The module from the page, unpacked and compiled by the browser:
+// { bytes, compiled }, or null if it is not a module.
 async function inlined_module() {
     try {
         const text = atob(element('program').textContent.trim());
@@ -512,7 +517,7 @@ async function inlined_module() {
             bytes.set(part, at);
             at += part.length;
         }
-        return WebAssembly.validate(bytes) ? bytes : null;
+        return { bytes, compiled: new WebAssembly.Module(bytes) };
     } catch {
         return null;
     }
@@ -568,7 +573,9 @@ if (typeof WebAssembly !== 'object') {
 } else if (typeof DecompressionStream !== 'function') {
     show_problem('This browser cannot unpack the program, which the page carries gzipped. A current browser can.');
 } else {
-    module_bytes = await inlined_module();
+    const unpacked = await unpacking;
+    module_bytes = unpacked?.bytes ?? null;
+    compiled = unpacked?.compiled ?? null;
     if (module_bytes === null) {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else {

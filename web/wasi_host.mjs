@@ -18,6 +18,8 @@ import { console_calls, missing_imports, process_exit, with_fixed_memory } from 
 //   small_heap     the heap cannot supply a cell: the host takes what the
 //                  module's fixed memory has free before the program starts
 //   edits          the changes made to the run (see changes_of_run)
+//   compiled       `bytes` compiled already, a WebAssembly.Module, taken
+//                  where the heap is the module's own
 // Returns { writes, stdout, stderr, status, lines, before_changes, marks,
 // origins, end, report, stopped, skipped }: `lines` holds the list at each
 // line that standard output ended, with the changes due after it made,
@@ -36,8 +38,8 @@ import { console_calls, missing_imports, process_exit, with_fixed_memory } from 
 // write_limit) or 'trap' (and the machine's `message`), and `status` null;
 // `skipped` the changes that could not be made.
 export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0,
-    edits = [] } = {}) {
-    const module = new WebAssembly.Module(small_heap ? with_fixed_memory(bytes) : bytes);
+    edits = [], compiled = null } = {}) {
+    const module = small_heap ? new WebAssembly.Module(with_fixed_memory(bytes)) : compiled ?? new WebAssembly.Module(bytes);
     const missing = missing_imports(module);
     if (missing.length > 0) {
         throw new Error(`the program asks for what this page does not provide: ${missing.join(', ')}`);
