@@ -6,7 +6,7 @@
 // (prediction.mjs) shows what this holds, and the tests check it in Node.
 import { check, check_ending, ending_of, ending_told, ending_words, explain, question } from './questions.mjs';
 
-// The answers to `run` ({ steps, lines, result, edit }: the page's steps,
+// The answers to `run` ({ steps, output_lines, result, change }: the page's steps,
 // standard output's lines, the host's result and the learner's change, or
 // null); `statement(N)` the text of the source's line N, `source_name` the
 // source's file name, for the explanations.
@@ -19,7 +19,7 @@ export function answer_book(run, { statement, source_name }) {
     let ending = null;
 
     const step_of = (index) => run.steps[index - 1] ?? null;
-    const question_of = (step) => question(run.result, step.line, run.lines[step.line - 1]);
+    const question_of = (step) => question(run.result, step.line, run.output_lines[step.line - 1]);
 
     // The verdicts on answers `given` to step `index`: { verdicts, line,
     // right }, each verdict { right, words }, `line` the line of the source
@@ -37,7 +37,7 @@ export function answer_book(run, { statement, source_name }) {
             }
         }
         if ('ending' in given) {
-            const truth = ending_of(run.result, run.edit);
+            const truth = ending_of(run.result, run.change);
             const verdict = check_ending(truth, given.ending);
             const slip = verdict.slip === null ? '' : ` A known slip: ${verdict.slip}.`;
             verdicts.ending = {
@@ -64,7 +64,7 @@ export function answer_book(run, { statement, source_name }) {
         // that asks nothing.
         asks(index) {
             const step = step_of(index);
-            const ending_here = step !== null && run.edit !== null && (ending === null || ending.step === index);
+            const ending_here = step !== null && run.change !== null && (ending === null || ending.step === index);
             if (step?.kind !== 'line' && !ending_here) {
                 return null;
             }

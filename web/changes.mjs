@@ -48,7 +48,7 @@ function target_address(target, cells, memory_size) {
     throw new Error(`no such target: ${JSON.stringify(target)}`);
 }
 
-// The changes of one run: `edits`, [{ after_line, field, to }]: right
+// A learner's changes to one run: `changes`, [{ after_line, field, to }]: right
 // after standard output's line `after_line` is written, the field that
 // `field` names (see field_address) is pointed to `to` (see
 // target_address); { after_line, field, value } sets it to the number
@@ -61,27 +61,27 @@ function target_address(target, cells, memory_size) {
 //   skipped      the changes that could not be made, each with `missing`:
 //                'field' (a null link on the way, or no cell holding the
 //                value yet) or 'target' (no cell holding the value yet)
-export function changes_of_run(edits) {
-    const changes = {
+export function run_changes(changes) {
+    const run = {
         marked: { strays: new Set(), changed: null },
         skipped: [],
         make(line, view, record, read) {
             let made = false;
-            for (const edit of edits.filter((due) => due.after_line === line)) {
+            for (const change of changes.filter((due) => due.after_line === line)) {
                 const { cells } = read();
-                const address = record === 0 ? null : field_address(view, record, edit.field, cells);
-                const value = 'to' in edit ? target_address(edit.to, cells, view.byteLength) : edit.value;
+                const address = record === 0 ? null : field_address(view, record, change.field, cells);
+                const value = 'to' in change ? target_address(change.to, cells, view.byteLength) : change.value;
                 if (address === null || value === null) {
-                    changes.skipped.push({ ...edit, missing: address === null ? 'field' : 'target' });
+                    run.skipped.push({ ...change, missing: address === null ? 'field' : 'target' });
                     continue;
                 }
-                if (edit.field.endsWith('.value')) {
+                if (change.field.endsWith('.value')) {
                     view.setInt32(address, value, true);
                 } else {
                     view.setUint32(address, value, true);
-                    changes.marked.changed = { at: address, value };
-                    if (edit.to === 'stray' || edit.to === 'outside') {
-                        changes.marked.strays.add(value);
+                    run.marked.changed = { at: address, value };
+                    if (change.to === 'stray' || change.to === 'outside') {
+                        run.marked.strays.add(value);
                     }
                 }
                 made = true;
@@ -89,7 +89,7 @@ export function changes_of_run(edits) {
             return made;
         },
     };
-    return changes;
+    return run;
 }
 
 // The guards of one run, asked at every write to standard output that

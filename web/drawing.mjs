@@ -6,9 +6,8 @@
 // it, the cells that nothing reaches any more apart, and an address that
 // a link holds where no cell is dashed at the end of the row. Also the
 // same in words, for whoever cannot see the drawing.
+import { make } from './dom.mjs';
 import { hex, layout_list, plain_font, sizes_for } from './list_layout.mjs';
-
-export const svg_ns = 'http://www.w3.org/2000/svg';
 
 // A cell in words: its name, where the program made it, and its address,
 // "cell1 at 0x11010"; a cell of a module that names none, "cell 0x11010".
@@ -96,34 +95,21 @@ function sizes_of(svg, styled) {
 // the drawing's arrowhead, one for each drawing in a document; `styled`
 // as sizes_of takes it.
 export function draw_list(svg, state, marker_id = 'arrowhead', { styled = true } = {}) {
-    const document = svg.ownerDocument;
-    const add = (parent, name, attributes, text) => {
-        const made = document.createElementNS(svg_ns, name);
-        for (const [key, value] of Object.entries(attributes)) {
-            made.setAttribute(key, String(value));
-        }
-        if (text !== undefined) {
-            made.textContent = text;
-        }
-        parent.append(made);
-        return made;
-    };
-    const add_text = (parent, { x, y, text, anchor }, attributes) => add(parent, 'text',
-        { x, y, ...(anchor === 'middle' ? { 'text-anchor': 'middle' } : {}), ...attributes }, text);
+    const add_text = (parent, { x, y, text, anchor }, attributes) => make(parent, 'text', { x, y, ...(anchor === 'middle' ? { 'text-anchor': 'middle' } : {}), ...attributes }, text);
     const arrow_end = { class: 'arrow', ...line_style, 'marker-end': `url(#${marker_id})` };
     const add_arrow = (parent, { from, to, bend }) => (bend === null
-        ? add(parent, 'line', { x1: from.x, y1: from.y, x2: to.x, y2: to.y, ...arrow_end })
-        : add(parent, 'path', { d: `M${from.x},${from.y} C${from.x},${bend} ${to.x},${bend} ${to.x},${to.y}`, ...arrow_end,
+        ? make(parent, 'line', { x1: from.x, y1: from.y, x2: to.x, y2: to.y, ...arrow_end })
+        : make(parent, 'path', { d: `M${from.x},${from.y} C${from.x},${bend} ${to.x},${bend} ${to.x},${to.y}`, ...arrow_end,
             fill: 'none' }));
 
     const layout = layout_list(state, sizes_of(svg, styled));
     svg.replaceChildren();
     svg.classList.add('list');
-    const marker = add(add(svg, 'defs', {}), 'marker', {
+    const marker = make(make(svg, 'defs', {}), 'marker', {
         id: marker_id, viewBox: '0 0 10 10', refX: 9, refY: 5, markerWidth: 8, markerHeight: 8,
         orient: 'auto-start-reverse',
     });
-    add(marker, 'path', { d: 'M0,0 L10,5 L0,10 z', class: 'arrowhead' });
+    make(marker, 'path', { d: 'M0,0 L10,5 L0,10 z', class: 'arrowhead' });
     svg.setAttribute('width', layout.width);
     svg.setAttribute('height', layout.height);
     svg.setAttribute('viewBox', `0 0 ${layout.width} ${layout.height}`);
@@ -148,17 +134,17 @@ export function draw_list(svg, state, marker_id = 'arrowhead', { styled = true }
         add_text(svg, layout.lost_title, { class: 'lost-title' });
     }
     for (const placed of layout.cells) {
-        const group = add(svg, 'g', { class: placed.kind === 'cell' ? 'cell' : `cell ${placed.kind}` });
-        add(group, 'rect', { x: placed.x, y: placed.y, width: placed.width, height: placed.height, rx: 3, ...box_style });
+        const group = make(svg, 'g', { class: placed.kind === 'cell' ? 'cell' : `cell ${placed.kind}` });
+        make(group, 'rect', { x: placed.x, y: placed.y, width: placed.width, height: placed.height, rx: 3, ...box_style });
         if (placed.divider !== null) {
-            add(group, 'line', { x1: placed.divider, y1: placed.y, x2: placed.divider, y2: placed.y + placed.height, ...line_style });
+            make(group, 'line', { x1: placed.divider, y1: placed.y, x2: placed.divider, y2: placed.y + placed.height, ...line_style });
             add_text(group, placed.value, { class: 'value' });
         }
         if (placed.link !== null) {
             add_text(group, placed.link, { class: placed.cell.cut ? 'null cut' : 'null' });
         }
         if (placed.dot !== null) {
-            add(group, 'circle', { cx: placed.dot.x, cy: placed.dot.y, r: 3, class: 'dot' });
+            make(group, 'circle', { cx: placed.dot.x, cy: placed.dot.y, r: 3, class: 'dot' });
         }
         if (placed.arrow !== null) {
             add_arrow(group, placed.arrow);

@@ -2,29 +2,16 @@
 // handout that only the print of the page shows), and one step's drawing
 // as a standalone SVG file. Both are made from what the page already
 // shows: the run's steps, the drawing and the marks.
-import { describe_list, draw_list, svg_ns } from './drawing.mjs';
+import { make } from './dom.mjs';
+import { describe_list, draw_list } from './drawing.mjs';
 import { step_name, stop_reason } from './steps.mjs';
 
 // The marks' signs, as the source on screen shows them.
 const sign = { ran: '\u2022', wrote: '\u25B6', failed: '\u2717' };
 
-// A new element `name` at the end of `parent`, holding `text`, of class
-// `class_name`.
-function add(parent, name, text, class_name) {
-    const element = parent.ownerDocument.createElement(name);
-    if (text !== undefined) {
-        element.textContent = text;
-    }
-    if (class_name !== undefined) {
-        element.className = class_name;
-    }
-    parent.append(element);
-    return element;
-}
-
 // The step's drawing, a new SVG element with an arrowhead of its own.
 function drawing_of(document, state, marker_id) {
-    const svg = document.createElementNS(svg_ns, 'svg');
+    const svg = make(document, 'svg');
     draw_list(svg, state, marker_id);
     return svg;
 }
@@ -32,41 +19,40 @@ function drawing_of(document, state, marker_id) {
 // Fills `handout` with every step of the run: a heading and the settings
 // it ran with, then for each step its name, the output up to it with its
 // own line marked (or the report, or why the run was stopped, and the
-// exit status), the drawing, and the source's marked lines. `lines` holds
+// exit status), the drawing, and the source's marked lines. `output_lines` holds
 // standard output's lines, `complete` how many of them the program ended;
 // `status` is the exit status as the page says it; `source_line(n)` gives
 // the text of the source's line n.
-export function fill_handout(handout, { title, settings, steps, lines, complete, stderr, status, source_line }) {
+export function fill_handout(handout, { title, settings, steps, output_lines, complete, stderr, status, source_line }) {
     const document = handout.ownerDocument;
     handout.replaceChildren();
-    add(handout, 'h1', title);
-    add(handout, 'p', settings);
+    make(handout, 'h1', {}, title);
+    make(handout, 'p', {}, settings);
     steps.forEach((step, i) => {
-        const article = add(handout, 'article', undefined, 'step');
-        add(article, 'h2', step_name(step, complete));
-        const output = add(article, 'pre', undefined, 'output');
-        lines.slice(0, step.line).forEach((text, i) => {
-            add(output, 'span', text, step.kind === 'line' && i === step.line - 1 ? 'current' : undefined);
+        const article = make(handout, 'article', { class: 'step' });
+        make(article, 'h2', {}, step_name(step, complete));
+        const output = make(article, 'pre', { class: 'output' });
+        output_lines.slice(0, step.line).forEach((text, i) => {
+            make(output, 'span', { class: step.kind === 'line' && i === step.line - 1 ? 'current' : undefined }, text);
         });
         if (step.kind === 'report') {
-            add(output, 'span', `${stderr}Exit status: ${status}\n`, 'current');
+            make(output, 'span', { class: 'current' }, `${stderr}Exit status: ${status}\n`);
         } else if (step.kind === 'stopped') {
             // A line left open is ended first, as a report would end it.
             const open = step.line > complete ? '\n' : '';
-            add(output, 'span', `${open}${stop_reason(step.stopped)}\nExit status: ${status}\n`, 'current');
+            make(output, 'span', { class: 'current' }, `${open}${stop_reason(step.stopped)}\nExit status: ${status}\n`);
         }
-        const below = add(article, 'div', undefined, 'below');
-        const picture = add(below, 'figure');
+        const below = make(article, 'div', { class: 'below' });
+        const picture = make(below, 'figure');
         picture.append(drawing_of(document, step.state, `handout-arrowhead-${i + 1}`));
-        add(picture, 'figcaption', describe_list(step.state));
+        make(picture, 'figcaption', {}, describe_list(step.state));
         const marks = step.marks;
         if (marks) {
             const main = marks.failed ?? marks.wrote;
-            const marked = add(below, 'pre', undefined, 'marked');
+            const marked = make(below, 'pre', { class: 'marked' });
             for (const line of [...new Set([...marks.ran, main])].filter((n) => n !== null).sort((a, b) => a - b)) {
                 const mark = line !== main ? 'ran' : step.kind === 'line' ? 'wrote' : 'failed';
-                add(marked, 'span', `${sign[mark]} ${String(line).padStart(3)}  ${source_line(line).trim()}\n`,
-                    mark === 'ran' ? undefined : 'current');
+                make(marked, 'span', { class: mark === 'ran' ? undefined : 'current' }, `${sign[mark]} ${String(line).padStart(3)}  ${source_line(line).trim()}\n`);
             }
         }
     });
@@ -81,16 +67,8 @@ export function standalone_svg(svg, { title, description, style }) {
     copy.removeAttribute('aria-hidden');
     copy.removeAttribute('focusable');
     copy.setAttribute('role', 'img');
-    const document = svg.ownerDocument;
-    const element = (name, text) => {
-        const made = document.createElementNS(svg_ns, name);
-        made.textContent = text;
-        return made;
-    };
-    const ground = document.createElementNS(svg_ns, 'rect');
-    ground.setAttribute('width', '100%');
-    ground.setAttribute('height', '100%');
-    ground.setAttribute('fill', '#ffffff');
+    const element = (name, text) => make(copy, name, {}, text);
+    const ground = make(copy, 'rect', { width: '100%', height: '100%', fill: '#ffffff' });
     copy.prepend(element('title', title), element('desc', description), element('style', style), ground);
     return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;
 }
@@ -100,25 +78,25 @@ export function standalone_svg(svg, { title, description, style }) {
 // each cell ('output' the last column), or leaves it blank with ''; a
 // row with `note` is that note across the row.
 function trace_table(parent, { columns, rows, cell }) {
-    const table = add(parent, 'table', undefined, 'trace');
-    const head = add(add(table, 'thead'), 'tr');
+    const table = make(parent, 'table', { class: 'trace' });
+    const head = make(make(table, 'thead'), 'tr');
     for (const column of ['line', ...columns, 'output']) {
         // A field's name may break after its dot or its underscore.
-        add(head, 'th', column.replace(/[._]/, '$&\u200B')).scope = 'col';
+        make(head, 'th', {}, column.replace(/[._]/, '$&\u200B')).scope = 'col';
     }
-    const body = add(table, 'tbody');
+    const body = make(table, 'tbody');
     for (const row of rows) {
-        const tr = add(body, 'tr');
-        add(tr, 'th', String(row.line)).scope = 'row';
+        const tr = make(body, 'tr');
+        make(tr, 'th', {}, String(row.line)).scope = 'row';
         if (row.note) {
-            const note = add(tr, 'td', row.note, 'note');
+            const note = make(tr, 'td', { class: 'note' }, row.note);
             note.colSpan = columns.length + 1;
             continue;
         }
         for (const column of columns) {
-            add(tr, 'td', cell(row, column));
+            make(tr, 'td', {}, cell(row, column));
         }
-        const output = add(tr, 'td', row.output === null ? '\u2014' : cell(row, 'output'));
+        const output = make(tr, 'td', {}, row.output === null ? '\u2014' : cell(row, 'output'));
         if (row.output === null) {
             output.className = 'none';
         }
@@ -128,11 +106,11 @@ function trace_table(parent, { columns, rows, cell }) {
 
 // "How will this run end?", each ending a box to tick.
 function ending_question(parent, { endings }) {
-    const question = add(parent, 'div', undefined, 'ending');
-    add(question, 'p', 'How will this run end? Tick one.');
-    const list = add(question, 'ul');
+    const question = make(parent, 'div', { class: 'ending' });
+    make(question, 'p', {}, 'How will this run end? Tick one.');
+    const list = make(question, 'ul');
     for (const words of Object.values(endings)) {
-        add(list, 'li', `\u2610 ${words}`);
+        make(list, 'li', {}, `\u2610 ${words}`);
     }
 }
 
@@ -152,34 +130,34 @@ function ending_question(parent, { endings }) {
 export function fill_worksheet(handout, { title, settings, columns, rows, source, ending, key, end }) {
     const document = handout.ownerDocument;
     handout.replaceChildren();
-    const sheet = add(handout, 'section', undefined, 'worksheet');
-    add(sheet, 'h1', title);
-    add(sheet, 'p', `${settings} Before each line runs, write what the list will be after it: where each link points ` +
+    const sheet = make(handout, 'section', { class: 'worksheet' });
+    make(sheet, 'h1', {}, title);
+    make(sheet, 'p', {}, `${settings} Before each line runs, write what the list will be after it: where each link points ` +
         '(null, or a cell by its name, cell1, cell2 or cell3, in the order the program makes them; "unmade" for the link ' +
         'of a cell not made yet), what each cell holds, and the values a line writes where it writes the list. ' +
         `The first row is filled in.${ending === null ? '' : ' A run may end before its last row: leave the rows after it empty.'}`);
     if (ending !== null) {
         ending_question(sheet, ending);
     }
-    const beside = add(sheet, 'div', undefined, 'beside');
-    const listing = add(beside, 'pre', undefined, 'listing');
+    const beside = make(sheet, 'div', { class: 'beside' });
+    const listing = make(beside, 'pre', { class: 'listing' });
     for (const { number, text } of source) {
-        add(listing, 'span', `${String(number).padStart(3)}  ${text}\n`);
+        make(listing, 'span', {}, `${String(number).padStart(3)}  ${text}\n`);
     }
     trace_table(beside, { columns, rows, cell: (row, column) => (row === rows[0] && row.fields
         ? column === 'output' ? row.output.join(' ') : row.fields[column] : '') });
     if (key) {
-        const answers = add(handout, 'section', undefined, 'worksheet key');
-        add(answers, 'h1', `${title}: the answers`);
-        add(answers, 'p', `${settings} As the running program's memory held it after each line.`);
+        const answers = make(handout, 'section', { class: 'worksheet key' });
+        make(answers, 'h1', {}, `${title}: the answers`);
+        make(answers, 'p', {}, `${settings} As the running program's memory held it after each line.`);
         if (ending !== null) {
-            add(answers, 'p', `How it ends: ${ending.endings[ending.truth]}. ${ending.told}`);
+            make(answers, 'p', {}, `How it ends: ${ending.endings[ending.truth]}. ${ending.told}`);
         }
         trace_table(answers, { columns, rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached } : row)),
             cell: (row, column) => (column === 'output' ? row.output.join(' ') : row.fields[column]) });
-        const picture = add(answers, 'figure');
+        const picture = make(answers, 'figure');
         picture.append(drawing_of(document, end, 'worksheet-arrowhead'));
-        add(picture, 'figcaption', `At the end: ${describe_list(end)}`);
+        make(picture, 'figcaption', {}, `At the end: ${describe_list(end)}`);
     }
 }
 
@@ -192,17 +170,17 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
 // truth, given, right }.
 export function fill_answers(handout, { title, settings, name, score, columns, rows, ending }) {
     handout.replaceChildren();
-    const sheet = add(handout, 'section', undefined, 'worksheet answers');
-    add(sheet, 'h1', title);
-    add(sheet, 'p', `Name: ${name.trim() === '' ? '______________________________' : name.trim()}`, 'name');
-    add(sheet, 'p', settings);
-    add(sheet, 'p', score, 'score');
+    const sheet = make(handout, 'section', { class: 'worksheet answers' });
+    make(sheet, 'h1', {}, title);
+    make(sheet, 'p', { class: 'name' }, `Name: ${name.trim() === '' ? '______________________________' : name.trim()}`);
+    make(sheet, 'p', {}, settings);
+    make(sheet, 'p', { class: 'score' }, score);
     if (ending !== null) {
-        add(sheet, 'p', `How will this run end? ${ending.given === undefined ? 'Not answered.'
+        make(sheet, 'p', {}, `How will this run end? ${ending.given === undefined ? 'Not answered.'
             : `${ending.right ? '\u2713' : '\u2717'} ${ending.endings[ending.given]}${ending.right ? ''
                 : ` (right: ${ending.endings[ending.truth]})`}`}`);
     }
-    add(sheet, 'p', 'First tries: \u2713 right, \u2717 wrong, with the right answer after "right:".');
+    make(sheet, 'p', {}, 'First tries: \u2713 right, \u2717 wrong, with the right answer after "right:".');
     trace_table(sheet, {
         columns,
         rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached }

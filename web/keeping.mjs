@@ -7,15 +7,16 @@
 import { find_api, start_attempt } from './course.mjs';
 import { answer_store, read_record, write_record } from './kept.mjs';
 
-// `window` is the page's; `predict` predict mode (prediction.mjs);
+// `window` is the page's; `answers` the answers of the run shown, as the
+// answer book has them (answers.mjs: answers(), restore(KEPT), score());
 // `learner` the field of the learner's name; `told(TEXT)` says a problem
-// on the page. A run is named by its key (the page's run_key).
-export function answer_keeping({ window, predict, learner, told }) {
+// on the page. A run is named by its key (page_state.mjs's run_key).
+export function answer_keeping({ window, answers, learner, told }) {
     const store = answer_store(() => window.localStorage);
     // The course's attempt and the run it launched, or null.
     let course = null;
     let told_refused = false;
-    const record = (at) => write_record({ at, name: learner.value, answered: predict.answers() });
+    const record = (at) => write_record({ at, name: learner.value, answered: answers.answers() });
     const course_run = (run) => course !== null && run === course.run;
 
     // What the attempt kept, as the browser's store gives it.
@@ -37,7 +38,7 @@ export function answer_keeping({ window, predict, learner, told }) {
             course = attempt === null ? null : { attempt, run };
         },
         // The answers kept for run `run` of `step_count` steps, taken back
-        // by predict mode: { at, the step they were at (from 1), or null;
+        // into the answer book: { at, the step they were at (from 1), or null;
         // problem, why what was kept was not taken, or null }.
         restore(run, step_count) {
             const { record: kept, problem } = course_run(run) ? course_record(step_count) : store.load(run, step_count);
@@ -45,7 +46,7 @@ export function answer_keeping({ window, predict, learner, told }) {
                 return { at: null, problem };
             }
             learner.value = kept.name;
-            predict.restore(kept.answered);
+            answers.restore(kept.answered);
             return { at: kept.at === 0 ? null : kept.at, problem: null };
         },
         // The answers of run `run`, the learner at step `at`, kept in the
@@ -64,7 +65,7 @@ export function answer_keeping({ window, predict, learner, told }) {
             if (!course_run(run)) {
                 return;
             }
-            const { right, total } = predict.score();
+            const { right, total } = answers.score();
             course.attempt.report({ record: record(at), at, score: total === 0 ? 0 : Math.round((100 * right) / total), finished });
         },
         forget(run) {

@@ -5,6 +5,7 @@
 // no cell is, one outside memory and a cell not made yet in words; what
 // changed at the step marked in words; a lost cell and a cycle said
 // outright.
+import { make } from './dom.mjs';
 import { hex } from './list_layout.mjs';
 import { cell_names, link_names } from './memory.mjs';
 
@@ -15,15 +16,6 @@ const row_id = (address) => `memory-row-${address}`;
 // that changed at the step, as the form names them ("head",
 // "cell2.value").
 export function fill_memory_table(box, state, { when, changed = new Set() }) {
-    const document = box.ownerDocument;
-    const add = (parent, name, text) => {
-        const made = document.createElement(name);
-        if (text !== undefined) {
-            made.textContent = text;
-        }
-        parent.append(made);
-        return made;
-    };
     const by_address = new Map(state.cells.map((found) => [found.address, found]));
     // Where a link points, in words, a link to the row of its cell.
     const pointed = (parent, address) => {
@@ -32,7 +24,7 @@ export function fill_memory_table(box, state, { when, changed = new Set() }) {
             return;
         }
         const found = by_address.get(address);
-        const link = add(parent, 'a', found === undefined ? hex(address)
+        const link = make(parent, 'a', {}, found === undefined ? hex(address)
             : found.outside ? `${hex(address)}, outside memory` : found.stray ? `${hex(address)}, where no cell is`
                 : `${found.name ?? 'a cell'} at ${hex(address)}`);
         link.href = `#${row_id(address)}`;
@@ -50,24 +42,24 @@ export function fill_memory_table(box, state, { when, changed = new Set() }) {
         return false;
     };
 
-    const table = document.createElement('table');
-    add(table, 'caption', `${when}: the list in memory`);
-    const head = add(add(table, 'thead'), 'tr');
+    const table = make(box.ownerDocument, 'table');
+    make(table, 'caption', {}, `${when}: the list in memory`);
+    const head = make(make(table, 'thead'), 'tr');
     for (const title of ['Name', 'Address', 'Value', 'Link', 'At this step']) {
-        add(head, 'th', title).scope = 'col';
+        make(head, 'th', {}, title).scope = 'col';
     }
-    const body = add(table, 'tbody');
+    const body = make(table, 'tbody');
     const row = (name, { id, address, value, link, notes }) => {
-        const tr = add(body, 'tr');
+        const tr = make(body, 'tr');
         if (id) {
             tr.id = id;
             tr.tabIndex = -1;
         }
-        add(tr, 'th', name).scope = 'row';
-        add(tr, 'td', address);
-        add(tr, 'td', value);
-        link(add(tr, 'td'));
-        add(tr, 'td', notes.join('; '));
+        make(tr, 'th', {}, name).scope = 'row';
+        make(tr, 'td', {}, address);
+        make(tr, 'td', {}, value);
+        link(make(tr, 'td'));
+        make(tr, 'td', {}, notes.join('; '));
     };
     const change_note = (field) => (changed.has(field) ? ['changed at this step'] : []);
     for (const name of link_names) {

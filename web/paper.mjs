@@ -4,6 +4,7 @@
 // step, their own answers to hand in; and the step's drawing as an SVG
 // file. Made at the moment they are asked for, from the run the page
 // shows (`now()`).
+import { make } from './dom.mjs';
 import { fill_answers, fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
 import { check, ending_of, ending_told, ending_words, link_fields, question, value_fields, written_values } from './questions.mjs';
 import { drawing_file, exit_status } from './steps.mjs';
@@ -12,9 +13,9 @@ import { drawing_file, exit_status } from './steps.mjs';
 // (the print-only section), `print` and `save` (the buttons), `drawing`
 // (the SVG) and `drawing_text` (its words), `answer_key` (the checkbox
 // that adds the worksheet's answers), `learner` (the name field). `now()`
-// gives the run shown: { result, steps, lines, complete, shown, settings
+// gives the run shown: { result, steps, output_lines, complete, shown, settings
 // (in words), predicting, asking (whether the step shown is a question not
-// answered yet), answers (predict mode's, a Map), edit, normal_lines (the
+// answered yet), answers (predict mode's, a Map), change, normal_lines (the
 // lines of the run with nothing changed), source_line(N), score }.
 export function install_paper({ handout, print, save, drawing, drawing_text, answer_key, learner, now }) {
     const document = handout.ownerDocument;
@@ -28,10 +29,10 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
         if (run === null) {
             return;
         }
-        const { result, steps, lines, complete, settings, source_line } = run;
+        const { result, steps, output_lines, complete, settings, source_line } = run;
         if (!run.predicting) {
             fill_handout(handout, {
-                title: document.title, settings, steps, lines, complete, stderr: result.stderr, status: exit_status(result),
+                title: document.title, settings, steps, output_lines, complete, stderr: result.stderr, status: exit_status(result),
                 source_line,
             });
             return;
@@ -47,11 +48,11 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
             if (line > complete) {
                 return { line, fields: null, output: written_values(text), not_reached };
             }
-            const { truth, output } = question(result, line, lines[line - 1]);
+            const { truth, output } = question(result, line, output_lines[line - 1]);
             return { line, fields: truth, output };
         });
         const columns = [...link_fields, ...value_fields];
-        const truth = run.edit === null ? null : ending_of(result, run.edit);
+        const truth = run.change === null ? null : ending_of(result, run.change);
         if (run.answers.size > 0) {
             const ending_step = [...run.answers.values()].find((answer) => 'ending' in answer.first);
             fill_answers(handout, {
@@ -62,7 +63,7 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
                     if (row.fields === null || first === undefined) {
                         return row;
                     }
-                    return { ...row, first, marks: check(question(result, row.line, lines[row.line - 1]), first).fields };
+                    return { ...row, first, marks: check(question(result, row.line, output_lines[row.line - 1]), first).fields };
                 }),
                 ending: truth === null ? null
                     : { endings: ending_words, truth, given: ending_step?.first.ending, right: ending_step?.first.ending === truth },
@@ -104,8 +105,7 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
         const text = standalone_svg(drawing, {
             title: `celdemo: the list ${description.split(':')[0].toLowerCase()}`, description, style: drawing_style(),
         });
-        const link = document.createElement('a');
-        link.href = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}`;
+        const link = make(document, 'a', { href: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}` });
         link.download = step === null ? 'celdemo-line-0.svg'
             : run.asking ? `celdemo-before-line-${step.line}.svg` : drawing_file(step);
         link.hidden = true;

@@ -12,9 +12,9 @@
 // list; and the Check button. After a check, each field says right or
 // wrong in words and signs, never by colour alone, and a wrong one says
 // why, tied to it for a screen reader.
+import { make } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
-import { answer_book } from './answers.mjs';
 import { ending_words, endings, field_label, link_fields, link_options, option_words, value_fields } from './questions.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
@@ -23,33 +23,22 @@ const field_id = (field) => `predict-${field.replace('.', '-')}`;
 // words come with each question.
 function prediction_form(form) {
     const document = form.ownerDocument;
-    const add = (parent, name, attributes = {}, text = undefined) => {
-        const made = document.createElement(name);
-        for (const [key, value] of Object.entries(attributes)) {
-            made.setAttribute(key, value);
-        }
-        if (text !== undefined) {
-            made.textContent = text;
-        }
-        parent.append(made);
-        return made;
-    };
     const controls = {};
     const whys = {};
     // A field: its label, its control, and the place that says whether it
     // was right and why.
     const field = (parent, name, label, control) => {
-        const row = add(parent, 'p', { class: 'field' });
-        add(row, 'label', { for: field_id(name) }, label);
+        const row = make(parent, 'p', { class: 'field' });
+        make(row, 'label', { for: field_id(name) }, label);
         row.append(control);
         control.id = field_id(name);
         control.name = name;
-        whys[name] = add(row, 'span', { class: 'why', id: `why-${field_id(name)}` });
+        whys[name] = make(row, 'span', { class: 'why', id: `why-${field_id(name)}` });
         controls[name] = control;
         return row;
     };
     const select = (options) => {
-        const made = document.createElement('select');
+        const made = make(document, 'select');
         for (const option of options) {
             made.append(new Option(option, option));
         }
@@ -58,7 +47,7 @@ function prediction_form(form) {
     // A field for text of at most `longest` characters, as answer_longest
     // allows it: a value, or the values a line writes.
     const text_field = (inputmode, longest) => {
-        const made = document.createElement('input');
+        const made = make(document, 'input');
         made.type = 'text';
         made.autocomplete = 'off';
         made.spellcheck = false;
@@ -73,16 +62,16 @@ function prediction_form(form) {
         option.textContent = ending_words[option.value];
     }
     form.insertBefore(ending, check.parentElement);
-    const step = add(form, 'fieldset', { class: 'after' });
+    const step = make(form, 'fieldset', { class: 'after' });
     form.insertBefore(step, check.parentElement);
-    const legend = add(step, 'legend');
-    const links = add(step, 'fieldset', { class: 'links' });
-    add(links, 'legend', {}, 'The program\'s links');
+    const legend = make(step, 'legend');
+    const links = make(step, 'fieldset', { class: 'links' });
+    make(links, 'legend', {}, 'The program\'s links');
     for (const name of link_names) {
         field(links, name, field_label(name), select(link_options));
     }
-    const cells = add(step, 'fieldset');
-    add(cells, 'legend', {}, 'The cells');
+    const cells = make(step, 'fieldset');
+    make(cells, 'legend', {}, 'The cells');
     for (const name of cell_names) {
         const row = field(cells, `${name}.value`, field_label(`${name}.value`), text_field('numeric', answer_longest.value));
         row.classList.add('cell');
@@ -162,12 +151,11 @@ function prediction_form(form) {
 
 // Predict mode on the page, for one run at a time: `form` (#prediction,
 // with its Check button), `told` (where each check's verdict is said),
-// `score` (#score); `statement(N)` the text of the source's line N,
-// `source_name` the source's file name; `checked(SUMMARY, { right })` shows
-// the step again once it is answered, SUMMARY the check's verdict in a
-// sentence, `right` whether every field was. What is asked and how it is
-// judged is the answer book's (answers.mjs); this is the form.
-export function predict_mode({ form, told, score, statement, source_name, checked }) {
+// `score` (#score); `checked(SUMMARY, { right })` shows the step again once
+// it is answered, SUMMARY the check's verdict in a sentence, `right`
+// whether every field was. What is asked and how it is judged is the
+// run's answer book's (answers.mjs); this is the form.
+export function predict_mode({ form, told, score, checked }) {
     // The form's fields, made when first asked for: a page that is only
     // watched never needs them.
     let made = null;
@@ -200,9 +188,7 @@ export function predict_mode({ form, told, score, statement, source_name, checke
         if (shown === step_count && wrong.length > 0) {
             parts.push(' Went wrong: ');
             wrong.forEach((line, i) => {
-                const link = form.ownerDocument.createElement('a');
-                link.href = `#line=${line}`;
-                link.textContent = `line ${line}`;
+                const link = make(form.ownerDocument, 'a', { href: `#line=${line}` }, `line ${line}`);
                 parts.push(...(i === 0 ? [] : [i === wrong.length - 1 ? ' and ' : ', ']), link);
             });
             parts.push('.');
@@ -212,22 +198,12 @@ export function predict_mode({ form, told, score, statement, source_name, checke
     };
 
     return {
-        // A new run: its steps (page.mjs), standard output's lines, the
-        // host's result and the learner's change ({ field, to }), or null.
-        start(steps, lines, result, edit) {
-            book = answer_book({ steps, lines, result, edit }, { statement, source_name });
-            step_count = steps.length;
+        // A new run, of `count` steps, and its answer book.
+        start(answers, count) {
+            book = answers;
+            step_count = count;
             told.textContent = '';
         },
-        // The score: { right, total }.
-        score: () => {
-            const { right, total } = book.score();
-            return { right, total };
-        },
-        answers: () => book.answers(),
-        restore: (kept) => book.restore(kept),
-        asking: (index) => book.asking(index),
-        explained_line: (index) => book.explained_line(index),
         // Shows the form for step `index` (none at a step with no question),
         // and the score.
         show(index) {

@@ -28,7 +28,7 @@ const ordinals = ['first', 'second', 'third'];
 // `line` - 1 left it, with any change made after that line; before the
 // first, three null links and no cell.
 export const list_before = (result, line) => (line === 1 ? { links: { head: 0, new_cell: 0, current: 0 }, cells: [] }
-    : result.lines[line - 2]);
+    : result.lists[line - 2]);
 
 // What `state` (the list as the host reads it) holds, as the form's fields
 // hold it: each link as an option, each cell's value as text ('' for a cell
@@ -112,9 +112,9 @@ export const ending_words = {
 // change that points a link where no cell is, or outside memory, makes
 // the program's ending one that its source does not decide, whatever this
 // machine did.
-export function ending_of(result, edit) {
-    if (edit && (edit.to === 'stray' || edit.to === 'outside') &&
-        !result.skipped.some((skipped) => skipped.field === edit.field)) {
+export function ending_of(result, change) {
+    if (change && (change.to === 'stray' || change.to === 'outside') &&
+        !result.skipped.some((skipped) => skipped.field === change.field)) {
         return 'undefined';
     }
     if (result.stopped !== null) {

@@ -2,6 +2,7 @@
 // its number as the compiler counts them, marked at each step with the
 // lines that ran, the write that ended the step's line or the line that
 // stopped the run, and the same said in words beside it.
+import { make } from './dom.mjs';
 import { failed_words } from './steps.mjs';
 
 // "Lines 3, 5 and 7" or "line 3".
@@ -11,11 +12,7 @@ const line_list = (numbers, word = 'line') => (numbers.length === 1
 
 // Lines named as the source marks them, with the mark's colour and sign.
 export function key(mark, numbers, word) {
-    const span = document.createElement('span');
-    span.className = 'key';
-    span.dataset.mark = mark;
-    span.textContent = line_list(numbers, word);
-    return span;
+    return make(document, 'span', { class: 'key', 'data-mark': mark }, line_list(numbers, word));
 }
 
 // The source in `box` (a pre holding one code element), its marks said in
@@ -29,10 +26,7 @@ export function source_view(box, told, name) {
     // The line ends are the elements' own.
     const code = box.querySelector('code');
     code.replaceChildren(...code.textContent.replace(/\n$/, '').split('\n').map((text, i) => {
-        const line = document.createElement('span');
-        line.dataset.line = String(i + 1);
-        line.textContent = text;
-        return line;
+        return make(document, 'span', { 'data-line': i + 1 }, text);
     }));
     const line = (number) => box.querySelector(`[data-line="${number}"]`);
 

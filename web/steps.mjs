@@ -11,24 +11,25 @@ import { field_label, fields_of, link_fields, value_fields } from './questions.m
 // feed; an unfinished last line stays unfinished.
 export const lines_of = (text) => text.match(/[^\n]*\n|[^\n]+$/g) ?? [];
 
-// The run's steps, from the host's result: { lines, standard output's;
+// The run's steps, from the host's result: { output_lines, standard
+// output's;
 // complete, how many of them the program ended; steps, one for each line
 // it ended, then the report or the stop, if the run ended in one }.
 export function steps_of(result) {
-    const lines = lines_of(result.stdout);
+    const output_lines = lines_of(result.stdout);
     const ending = result.stopped ?? result.report;
     // A line left open belongs to the step that ends the run.
-    const complete = ending !== null && !result.stdout.endsWith('\n') && lines.length > 0 ? lines.length - 1 : lines.length;
-    const steps = lines.slice(0, complete).map((_, i) => ({
-        kind: 'line', line: i + 1, state: result.lines?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
+    const complete = ending !== null && !result.stdout.endsWith('\n') && output_lines.length > 0 ? output_lines.length - 1 : output_lines.length;
+    const steps = output_lines.slice(0, complete).map((_, i) => ({
+        kind: 'line', line: i + 1, state: result.lists?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
     }));
     if (ending !== null) {
         steps.push({
-            kind: result.stopped === null ? 'report' : 'stopped', line: lines.length, state: ending.state,
+            kind: result.stopped === null ? 'report' : 'stopped', line: output_lines.length, state: ending.state,
             marks: ending.marks, stopped: result.stopped,
         });
     }
-    return { lines, complete, steps };
+    return { output_lines, complete, steps };
 }
 
 // "Line 7 of 12", "The report, after line 9 of 9", "Stopped, in line 11":
@@ -94,7 +95,7 @@ export function failed_words(step) {
 // Why a change could not be made: the cell that holds the link, or the
 // cell it was to point to, was not there yet. The named links are always
 // there.
-export function not_changed(skipped) {
+export function change_not_made(skipped) {
     const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
     return `Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
 }

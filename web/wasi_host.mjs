@@ -7,7 +7,7 @@
 // changes, and it decides how a run ends: the program's exit, its own
 // report, or a stop of the host's (changes.mjs), or a trap of the machine
 // (an address outside the program's memory).
-import { changes_of_run, host_stop, run_guard } from './changes.mjs';
+import { host_stop, run_changes, run_guard } from './changes.mjs';
 import { list_reader, links_record } from './memory.mjs';
 import { note_reader } from './notes.mjs';
 import { console_calls, missing_imports, process_exit, with_fixed_memory } from './wasi.mjs';
@@ -17,11 +17,11 @@ import { console_calls, missing_imports, process_exit, with_fixed_memory } from 
 // and
 //   small_heap     the heap cannot supply a cell: the host takes what the
 //                  module's fixed memory has free before the program starts
-//   edits          the changes made to the run (see changes_of_run)
+//   changes        the learner's changes to the run (see run_changes)
 //   compiled       `bytes` compiled already, a WebAssembly.Module, taken
 //                  where the heap is the module's own
-// Returns { writes, stdout, stderr, status, lines, before_changes, marks,
-// origins, end, report, stopped, skipped }: `lines` holds the list at each
+// Returns { writes, stdout, stderr, status, lists, before_changes, marks,
+// origins, end, report, stopped, skipped }: `lists` holds the list at each
 // line that standard output ended, with the changes due after it made,
 // `before_changes` the same as the program left it, before them, and `end`
 // the list when the run was over (null for all three where the module does
@@ -38,7 +38,7 @@ import { console_calls, missing_imports, process_exit, with_fixed_memory } from 
 // write_limit) or 'trap' (and the machine's `message`), and `status` null;
 // `skipped` the changes that could not be made.
 export function run(bytes, { refuse_output = false, small_heap = false, busy_output = false, short_writes = 0,
-    edits = [], compiled = null } = {}) {
+    changes = [], compiled = null } = {}) {
     const module = small_heap ? new WebAssembly.Module(with_fixed_memory(bytes)) : compiled ?? new WebAssembly.Module(bytes);
     const missing = missing_imports(module);
     if (missing.length > 0) {
@@ -48,20 +48,20 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     let memory = null;
     let links_pointer = null;
     let notes = null;
-    const lines = [];
+    const lists = [];
     const before_changes = [];
     const read_list = list_reader();
-    const changes = changes_of_run(edits);
+    const made = run_changes(changes);
     const guard = run_guard();
 
     const view = () => new DataView(memory.buffer);
     const record = () => links_record(view(), links_pointer);
-    const read = () => read_list(view(), record(), changes.marked, notes?.made(view()));
+    const read = () => read_list(view(), record(), made.marked, notes?.made(view()));
     // The list at line `line`, as the program left it, and after whatever
     // change is due after it.
     const observe = (line) => {
         const left = read();
-        if (!changes.make(line, view(), record(), read)) {
+        if (!made.make(line, view(), record(), read)) {
             return [left, left];
         }
         notes?.changed(view(), record(), line);
@@ -82,9 +82,9 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
         if (stream === 1 && links_pointer !== null) {
             for (let ends = text.split('\n').length - 1; ends > 0; --ends) {
                 notes?.end_step();
-                const [left, changed] = observe(lines.length + 1);
+                const [left, changed] = observe(lists.length + 1);
                 before_changes.push(left);
-                lines.push(changed);
+                lists.push(changed);
             }
         }
     };
@@ -145,10 +145,10 @@ export function run(bytes, { refuse_output = false, small_heap = false, busy_out
     const stopped = ending === null ? null : { ...last_step(), ...ending };
     return {
         writes, stdout: text_of(1), stderr, status: ending === null ? status : null,
-        lines: links_pointer === null ? null : lines,
+        lists: links_pointer === null ? null : lists,
         before_changes: links_pointer === null ? null : before_changes,
         marks: links_pointer === null || notes === null ? null : notes.marks,
         origins: links_pointer === null || notes === null ? null : notes.origins, end, report, stopped,
-        skipped: changes.skipped,
+        skipped: made.skipped,
     };
 }

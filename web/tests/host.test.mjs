@@ -117,9 +117,9 @@ describe('the list in memory', () => {
     test('at each of the twelve lines of a normal run', () => {
         const result = run(bytes);
         assert.equal(result.stdout, transcript);
-        assert.equal(result.lines.length, 12);
-        assert.deepEqual(named(result.lines), normal_run);
-        assert.deepEqual(named([...result.lines, result.end]).at(-1), normal_run.at(-1), 'the run ends as line 12 left it');
+        assert.equal(result.lists.length, 12);
+        assert.deepEqual(named(result.lists), normal_run);
+        assert.deepEqual(named([...result.lists, result.end]).at(-1), normal_run.at(-1), 'the run ends as line 12 left it');
     });
 
     test('cells are where the heap put them: distinct, 8 bytes apart at least, in the module\'s memory', () => {
@@ -132,8 +132,8 @@ describe('the list in memory', () => {
     });
 
     test('a value changed in memory is what the list holds, and what the program then prints', () => {
-        const result = run(bytes, { edits: [{ after_line: 4, field: 'new_cell.value', value: 22 }] });
-        const lines = named(result.lines);
+        const result = run(bytes, { changes: [{ after_line: 4, field: 'new_cell.value', value: 22 }] });
+        const lines = named(result.lists);
         assert.equal(lines[2].cells.B, '0:null', 'before the change');
         assert.equal(lines[3].cells.B, '22:null');
         assert.equal(lines[11].cells.B, '22:C');
@@ -144,7 +144,7 @@ describe('the list in memory', () => {
     test('a module built from a source whose second cell holds 22 is drawn holding 22', () => {
         const result = run(new Uint8Array(readFileSync(process.env.CELDEMO_MODULE_22)));
         assert.equal(result.status, 0);
-        const lines = named(result.lines);
+        const lines = named(result.lists);
         assert.deepEqual(lines[3].cells, { A: '14:null', B: '22:null' });
         assert.deepEqual(lines[11].cells, { A: '14:B', B: '22:C', C: '35:null' });
     });
@@ -169,14 +169,14 @@ describe('a link cut', () => {
     ];
     for (const [what, cut, written, at, check] of cases) {
         test(`${what} ends in the program's own check`, () => {
-            const result = run(bytes, { edits: [{ ...cut, value: 0 }] });
+            const result = run(bytes, { changes: [{ ...cut, value: 0 }] });
             assert.equal(result.status, 1);
             assert.equal(result.stderr, reports.access(check));
-            const lines = named(result.lines);
+            const lines = named(result.lists);
             for (const [line, state] of Object.entries(at)) {
                 assert.deepEqual(lines[line - 1], state, `line ${line}`);
             }
-            assert.equal(result.lines.length, written);
+            assert.equal(result.lists.length, written);
             const stdout = transcript_lines.slice(0, written);
             if (cut.field === 'head.next' && cut.after_line < 7) {
                 stdout[6] = '         14\n';
@@ -187,7 +187,7 @@ describe('a link cut', () => {
     }
 
     test('a link that is not there yet is not cut, and the run is the normal one', () => {
-        const result = run(bytes, { edits: [{ after_line: 1, field: 'head.next', value: 0 }] });
+        const result = run(bytes, { changes: [{ after_line: 1, field: 'head.next', value: 0 }] });
         assert.equal(result.stdout, transcript);
         assert.equal(result.skipped.length, 1);
     });
@@ -223,25 +223,25 @@ describe('which statement gave each link and value what it holds', () => {
     test('at each of the twelve lines of a normal run; the cells named in the order they were made', () => {
         const result = run(bytes);
         assert.deepEqual(result.origins, normal);
-        assert.deepEqual(result.before_changes, result.lines, 'no change, so the same lists');
+        assert.deepEqual(result.before_changes, result.lists, 'no change, so the same lists');
         assert.deepEqual(result.end.cells.map((found) => `${found.name}:${found.value}`), ['cell1:14', 'cell2:21', 'cell3:35']);
     });
 
     test('a learner\'s change is named as theirs until a statement sets the field again', () => {
-        const result = run(bytes, { edits: [{ after_line: 6, field: 'head', to: { holding: 21 } }] });
+        const result = run(bytes, { changes: [{ after_line: 6, field: 'head', to: { holding: 21 } }] });
         assert.deepEqual(result.origins[5], six, 'the line of the change, before it');
-        assert.equal(result.before_changes[5].links.head, result.lines[6].cells.find((found) => found.value === 14).address);
-        assert.equal(result.lines[5].links.head, result.lines[6].cells.find((found) => found.value === 21).address);
+        assert.equal(result.before_changes[5].links.head, result.lists[6].cells.find((found) => found.value === 14).address);
+        assert.equal(result.lists[5].links.head, result.lists[6].cells.find((found) => found.value === 21).address);
         // head's cell is now the second, whose link is null: the walk takes
         // current to head's cell and no further.
         assert.deepEqual(result.origins[6], { ...six, head: { change: 6 }, current: from_head });
-        assert.equal(result.lines[6].cells.find((found) => found.value === 14).name, 'cell1', 'a lost cell keeps its name');
+        assert.equal(result.lists[6].cells.find((found) => found.value === 14).name, 'cell1', 'a lost cell keeps its name');
     });
 });
 
 describe('the lines of the source that ran', () => {
     const source = source_at(process.env.CELDEMO_SOURCE);
-    const cut_after_9 = { edits: [{ after_line: 9, field: 'head.next', value: 0 }] };
+    const cut_after_9 = { changes: [{ after_line: 9, field: 'head.next', value: 0 }] };
 
     test('at each of the twelve lines: every line that ran since the last, and the write that ended it', () => {
         const result = run(bytes);
@@ -255,9 +255,9 @@ describe('the lines of the source that ran', () => {
         // situation, options, the list at the report, its marks
         ['head\'s cell\'s link cut after line 9', cut_after_9,
             expected(made('A', 'C', 'null'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'), source.insertion_report],
-        ['head\'s cell\'s link cut after line 6', { edits: [{ after_line: 6, field: 'head.next', value: 0 }] },
+        ['head\'s cell\'s link cut after line 6', { changes: [{ after_line: 6, field: 'head.next', value: 0 }] },
             expected(made('A', 'C', 'null'), { A: '14:null!', B: '21:null', C: '35:null' }, 'B'), source.insertion_report],
-        ['head cut after line 6', { edits: [{ after_line: 6, field: 'head', value: 0 }] },
+        ['head cut after line 6', { changes: [{ after_line: 6, field: 'head', value: 0 }] },
             expected(made('null!', 'B', 'null'), { A: '14:B', B: '21:null' }, 'A'), { ran: [], failed: print_first_check }],
         ['a heap too small for a cell', { small_heap: true }, expected(none, {}), source.storage_report],
         ['a full device', { refuse_output: true }, expected(none, {}), source.device_report],
@@ -266,7 +266,7 @@ describe('the lines of the source that ran', () => {
         test(`the report's step, ${situation}: the list as the report found it and the line that failed`, () => {
             const result = run(bytes, options);
             assert.equal(result.status, 1);
-            assert.deepEqual(named([...result.lines, result.report.state]).at(-1), state);
+            assert.deepEqual(named([...result.lists, result.report.state]).at(-1), state);
             assert.deepEqual(result.report.marks, marks);
         });
     }
@@ -336,11 +336,11 @@ describe('a link pointed anywhere', () => {
     };
 
     test('every link, every target, after every line: an exit, a report or the host\'s stop, and never more than a normal run\'s writes', async () => {
-        const edits = links.flatMap((field) => targets.flatMap((to) =>
+        const changes = links.flatMap((field) => targets.flatMap((to) =>
             Array.from({ length: 11 }, (_, i) => ({ after_line: i + 1, field, to }))));
-        const results = await run_within(20, edits.map((edit) => ({ edits: [edit] })));
+        const results = await run_within(20, changes.map((change) => ({ changes: [change] })));
         const endings = {};
-        for (const [i, { after_line, field, to }] of edits.entries()) {
+        for (const [i, { after_line, field, to }] of changes.entries()) {
             const what = `${field} to ${JSON.stringify(to)} after line ${after_line}`;
             const result = results[i];
             assert.equal(result.thrown, undefined, `${what}: ${result.thrown}`);
@@ -371,14 +371,14 @@ describe('a link pointed anywhere', () => {
     });
 
     test('a link whose cell, or whose target, is not there yet is not moved, and says which', () => {
-        const result = run(bytes, { edits: [{ after_line: 2, field: '35.next', to: null }, { after_line: 3, field: 'head', to: { holding: 21 } }] });
+        const result = run(bytes, { changes: [{ after_line: 2, field: '35.next', to: null }, { after_line: 3, field: 'head', to: { holding: 21 } }] });
         assert.equal(result.stdout, transcript);
-        assert.deepEqual(result.skipped.map((edit) => edit.missing), ['field', 'target']);
+        assert.deepEqual(result.skipped.map((change) => change.missing), ['field', 'target']);
     });
 
     const first = (count) => transcript_lines.slice(0, count).join('');
     const cases = [
-        // what, the edit, standard output, the ending, the list where it
+        // what, the change, standard output, the ending, the list where it
         // ended (see named), the line that would have gone on
         ['a cycle: 35 linked to 14 after line 10', { after_line: 10, field: '35.next', to: { holding: 14 } },
             `${first(10)}         14         21         35`, 'cycle',
@@ -389,18 +389,18 @@ describe('a link pointed anywhere', () => {
         ['an address outside the program\'s memory in 14\'s link after line 6',
             { after_line: 6, field: '14.next', to: 'outside' }, `${first(6)}         14`, 'trap', null, walk_write],
     ];
-    for (const [what, edit, stdout, why, state, failed] of cases) {
+    for (const [what, change, stdout, why, state, failed] of cases) {
         test(`${what}: the run stops there, in time`, async () => {
-            const [result] = await run_within(5, [{ edits: [edit] }]);
+            const [result] = await run_within(5, [{ changes: [change] }]);
             assert.equal(result.thrown, undefined, result.thrown);
             assert.equal(result.stdout, stdout);
             assert.equal(result.stopped?.why, why, `ended ${result.stopped?.why ?? `with status ${result.status}`}`);
             assert.equal(result.status, null);
             assert.equal(result.stopped.marks.failed, failed);
             if (state !== null) {
-                assert.deepEqual(named([...result.lines, result.stopped.state]).at(-1), state);
+                assert.deepEqual(named([...result.lists, result.stopped.state]).at(-1), state);
                 assert.equal(result.stopped.state.cells.find((found) => found.address === result.stopped.cell).value,
-                    why === 'cycle' && edit.to.holding === 14 ? 14 : 35, 'the cell the walk came back to');
+                    why === 'cycle' && change.to.holding === 14 ? 14 : 35, 'the cell the walk came back to');
             } else {
                 assert.match(result.stopped.message, /./);
                 const place = result.stopped.state.cells.find((found) => found.address === outside_address);
@@ -410,16 +410,16 @@ describe('a link pointed anywhere', () => {
     }
 
     test('a stray address in 14\'s link after line 6: the check passes, the program reads zeros there and writes into it', () => {
-        const result = run(bytes, { edits: [{ after_line: 6, field: '14.next', to: 'stray' }] });
+        const result = run(bytes, { changes: [{ after_line: 6, field: '14.next', to: 'stray' }] });
         assert.equal(result.status, 0);
         const lines = result.stdout.split('\n');
         assert.equal(lines[6], '         14          0');
         assert.equal(lines[10], '         14          0         35');
         const stray = stray_address(memory_size);
-        const at = (line) => result.lines[line - 1].cells.find((found) => found.address === stray);
+        const at = (line) => result.lists[line - 1].cells.find((found) => found.address === stray);
         assert.deepEqual({ ...at(7), address: 0 }, { address: 0, name: null, value: 0, next: 0, reachable: true, stray: true, cut: false, moved: false });
-        const third = result.lines[10].cells.find((found) => found.value === 35).address;
+        const third = result.lists[10].cells.find((found) => found.value === 35).address;
         assert.equal(at(11).next, third, 'line 10\'s insertion wrote the third cell\'s address into the stray memory');
-        assert.equal(result.lines[10].cells.find((found) => found.value === 21).reachable, false, 'the cell holding 21 is lost');
+        assert.equal(result.lists[10].cells.find((found) => found.value === 21).reachable, false, 'the cell holding 21 is lost');
     });
 });

@@ -20,10 +20,10 @@ const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
 
 // Every list a run shows: after each line, before the learner's change
 // and after it, and at its report or stop.
-function lists_of(edit) {
-    const result = run(bytes, { edits: edit === null ? [] : [edit] });
+function lists_of(change) {
+    const result = run(bytes, { changes: change === null ? [] : [change] });
     const ending = result.stopped ?? result.report;
-    return [...result.lines, ...result.before_changes, ...(ending === null ? [] : [ending.state])].filter(Boolean);
+    return [...result.lists, ...result.before_changes, ...(ending === null ? [] : [ending.state])].filter(Boolean);
 }
 
 const runs = [
@@ -90,9 +90,9 @@ function check_layout(state, layout, sizes) {
 describe('the drawing\'s layout', () => {
     for (const [font_name, font] of fonts) {
         const sizes = sizes_for(font);
-        for (const [run_name, edit, shows] of runs) {
+        for (const [run_name, change, shows] of runs) {
             test(`${run_name}, ${font_name}`, () => {
-                const layouts = lists_of(edit).map((state) => ({ state, layout: layout_list(state, sizes) }));
+                const layouts = lists_of(change).map((state) => ({ state, layout: layout_list(state, sizes) }));
                 assert.ok(layouts.length >= 10, 'the run shows its lists');
                 for (const { state, layout } of layouts) {
                     check_layout(state, layout, sizes);

@@ -1681,13 +1681,13 @@ const page_module = gunzipSync(Buffer.from(/<script type="application\/gzip" id=
 // The list at each step of a run, as the page makes its steps.
 function host_steps(point) {
     const named = { null: null, stray: 'stray', outside: 'outside' };
-    const edits = point === null ? [] : [{ after_line: point[2], field: point[0],
+    const changes = point === null ? [] : [{ after_line: point[2], field: point[0],
         to: point[1] in named ? named[point[1]] : { holding: Number(point[1]) } }];
-    const result = host_run(page_module, { edits });
+    const result = host_run(page_module, { changes });
     const ending = result.stopped ?? result.report;
     const lines = result.stdout.match(/[^\n]*\n|[^\n]+$/g) ?? [];
     const complete = ending !== null && !result.stdout.endsWith('\n') ? lines.length - 1 : lines.length;
-    return [...result.lines.slice(0, complete), ...(ending === null ? [] : [ending.state])];
+    return [...result.lists.slice(0, complete), ...(ending === null ? [] : [ending.state])];
 }
 const table_rows = (page) => page.evaluate(() => ({
     caption: document.querySelector('#memory-table caption')?.textContent,

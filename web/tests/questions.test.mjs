@@ -104,15 +104,15 @@ describe('the normal run', () => {
 describe('every changed run', () => {
     const links = ['head', 'new_cell', 'current', '14.next', '21.next', '35.next'];
     const targets = [null, { holding: 14 }, { holding: 21 }, { holding: 35 }, 'stray', 'outside'];
-    const edits = links.flatMap((field) => targets.flatMap((to) =>
+    const changes = links.flatMap((field) => targets.flatMap((to) =>
         Array.from({ length: 11 }, (_, i) => ({ after_line: i + 1, field, to }))));
 
     test('the memory\'s answer is right at every line, and a wrong one in any field is wrong', () => {
         let checked = 0;
-        for (const edit of edits) {
-            const result = run(bytes, { edits: [edit] });
+        for (const change of changes) {
+            const result = run(bytes, { changes: [change] });
             for (const q of questions_of(result)) {
-                const what = `${edit.field} to ${JSON.stringify(edit.to)} after line ${edit.after_line}, line ${q.line}`;
+                const what = `${change.field} to ${JSON.stringify(change.to)} after line ${change.after_line}, line ${q.line}`;
                 const given = { ...q.truth, output: q.output?.join(' ') };
                 const verdict = check(q, given);
                 assert.equal(verdict.right, verdict.total, what);
@@ -127,11 +127,11 @@ describe('every changed run', () => {
     });
 
     test('the truth is the list before the learner\'s change at its own line, and after it at the next', () => {
-        const result = run(bytes, { edits: [{ after_line: 6, field: '14.next', to: 'stray' }] });
+        const result = run(bytes, { changes: [{ after_line: 6, field: '14.next', to: 'stray' }] });
         const [at_six, at_seven] = questions_of(result).slice(5, 7);
         assert.equal(at_six.truth['cell1.next'], 'cell2', 'the program set it so');
         assert.equal(at_seven.before['cell1.next'], 'stray', 'the learner\'s change, before line 7');
-        assert.deepEqual(fields_of(result.lines[5]), at_seven.before);
+        assert.deepEqual(fields_of(result.lists[5]), at_seven.before);
     });
 
     // How a run ends, and the slips of that answer.
@@ -143,10 +143,10 @@ describe('every changed run', () => {
         [{ after_line: 6, field: '14.next', to: 'outside' }, 'undefined', 'trap', null],
         [{ after_line: 2, field: '35.next', to: null }, 'exit', 'report', null],
     ];
-    for (const [edit, truth, wrong, slip] of endings) {
-        test(`${edit.field} to ${JSON.stringify(edit.to)} after line ${edit.after_line}: the run ends as "${truth}"`, () => {
-            const result = run(bytes, { edits: [edit] });
-            assert.equal(ending_of(result, edit), truth);
+    for (const [change, truth, wrong, slip] of endings) {
+        test(`${change.field} to ${JSON.stringify(change.to)} after line ${change.after_line}: the run ends as "${truth}"`, () => {
+            const result = run(bytes, { changes: [change] });
+            assert.equal(ending_of(result, change), truth);
             assert.equal(check_ending(truth, truth).right, true);
             const verdict = check_ending(truth, wrong);
             assert.equal(verdict.right, false);
@@ -168,10 +168,10 @@ test('the transcript\'s lines that write the list are lines 7 and 11', () => {
 // ending asked once where the learner changed the run, and answers kept
 // from an earlier visit taken back against this run.
 describe('the answer book', () => {
-    const book_of = (edit = null) => {
-        const result = run(bytes, { edits: edit === null ? [] : [edit] });
-        const { lines, steps } = steps_of(result);
-        return { steps, book: answer_book({ steps, lines, result, edit }, { statement, source_name: 'celdemo.cpp' }) };
+    const book_of = (change = null) => {
+        const result = run(bytes, { changes: change === null ? [] : [change] });
+        const { output_lines, steps } = steps_of(result);
+        return { steps, book: answer_book({ steps, output_lines, result, change }, { statement, source_name: 'celdemo.cpp' }) };
     };
     const right = (line) => ({ ...normal_run[line - 1].fields,
         ...(normal_run[line - 1].output === null ? {} : { output: normal_run[line - 1].output.join(' ') }) });

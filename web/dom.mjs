@@ -1,0 +1,24 @@
+// Making the page's elements: one helper for every module that makes them,
+// HTML and SVG alike.
+
+const svg_ns = 'http://www.w3.org/2000/svg';
+
+// A new element `name` with `attributes` set (each value as text) and
+// `text` as its text, at the end of `parent`; or, where `parent` is a
+// document, on its own. It is made in the SVG namespace inside an SVG
+// element, or where `name` is 'svg'.
+export function make(parent, name, attributes = {}, text = undefined) {
+    const document = parent.ownerDocument ?? parent;
+    const svg = name === 'svg' || (parent.namespaceURI === svg_ns && name !== 'foreignObject');
+    const made = svg ? document.createElementNS(svg_ns, name) : document.createElement(name);
+    for (const [key, value] of Object.entries(attributes)) {
+        made.setAttribute(key, String(value));
+    }
+    if (text !== undefined) {
+        made.textContent = text;
+    }
+    if (parent !== document) {
+        parent.append(made);
+    }
+    return made;
+}

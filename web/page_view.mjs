@@ -1,0 +1,109 @@
+// The page's view: its elements, looked up once, and render(VIEW), which
+// writes what page_state.mjs's view_of says the page shows: the output's
+// lines with the step's marked, the report, the exit status, the
+// progress, the step buttons, the list drawn, in words and as a table,
+// the source's marks, predict mode's form, and the announcement, said
+// once a step.
+import { make } from './dom.mjs';
+import { draw_list } from './drawing.mjs';
+import { fill_memory_table } from './memory_table.mjs';
+
+// The view of `document`: `source` the source box (source_view.mjs),
+// `predict` predict mode's form (prediction.mjs).
+export function page_view(document, { source, predict }) {
+    const element = (id) => document.getElementById(id);
+    const elements = {
+        stdout: element('stdout'), stderr: element('stderr'), status: element('status'), progress: element('progress'),
+        announce: element('announce'), drawing: element('drawing'), memory_text: element('memory-text'),
+        memory_table: element('memory-table'), to_line: element('to-line'), print: element('print'),
+        key_choice: element('key-choice'), kept: element('kept'), name_field: element('name-field'),
+        prediction: element('prediction'),
+        steps: { first: element('first'), back: element('back'), next: element('next'), last: element('last') },
+    };
+    const source_name = element('source-heading').querySelector('code').textContent;
+    const named = new RegExp(`^([\\s\\S]*?)(${source_name.replace('.', '\\.')}:(\\d+))([\\s\\S]*)$`);
+    // Whether a drawing has been laid out for the reader's text yet, and
+    // the list drawn last.
+    let drawn = false;
+    let drawn_state = null;
+
+    // The report on standard error, its "file:line" a link to the line it
+    // names.
+    const show_report = (text) => {
+        const found = named.exec(text);
+        if (found === null) {
+            elements.stderr.textContent = text;
+            return;
+        }
+        const link = make(document, 'a', { href: '#report', 'data-line': found[3] }, found[2]);
+        elements.stderr.replaceChildren(found[1], link, found[4]);
+    };
+
+    const draw = (list) => {
+        // The first drawing is laid out for the drawing's own font, and
+        // again, for the reader's, as the browser lays out the page.
+        drawn_state = list.state;
+        draw_list(elements.drawing, list.state, 'arrowhead', { styled: drawn });
+        if (!drawn) {
+            drawn = true;
+            requestAnimationFrame(() => draw_list(elements.drawing, drawn_state));
+        }
+        elements.memory_text.textContent = list.caption;
+        fill_memory_table(elements.memory_table, list.state, { when: list.when, changed: list.changed });
+    };
+
+    return {
+        elements,
+        source_name,
+        // Writes `view` (view_of) for step `shown`; with `scroll`, brings
+        // the step into view, and in predict mode the question.
+        render(view, shown, { scroll = false } = {}) {
+            const { stdout, stderr, steps } = elements;
+            const spans = view.output.lines.map((text, i) => {
+                const span = make(document, 'span', {}, text);
+                if (i === view.output.current) {
+                    span.className = 'current';
+                    span.setAttribute('aria-current', 'step');
+                }
+                return span;
+            });
+            stdout.replaceChildren(...spans);
+            show_report(view.report.text);
+            stderr.classList.toggle('current', view.report.current);
+            elements.status.textContent = view.status;
+            steps.first.disabled = steps.back.disabled = !view.buttons.back;
+            steps.next.disabled = steps.last.disabled = !view.buttons.next;
+            elements.progress.textContent = view.progress;
+            if (view.list !== null) {
+                draw(view.list);
+            }
+            if (view.predicting) {
+                predict.show(shown);
+            } else {
+                predict.hide();
+            }
+            source.mark(view.source.step, { ahead: view.source.ahead, explained: view.source.explained });
+            elements.to_line.disabled = view.source.line === null;
+            elements.print.textContent = view.print;
+            elements.key_choice.hidden = !view.predicting;
+            elements.kept.hidden = !view.predicting;
+            elements.name_field.hidden = !view.predicting;
+            if (view.announcement !== null) {
+                elements.announce.textContent = view.announcement;
+            }
+            // A step button that has just been disabled would drop the focus.
+            if (document.activeElement?.disabled) {
+                stdout.focus();
+            }
+            if (scroll) {
+                (view.report.current ? stderr : spans.at(-1))?.scrollIntoView({ block: 'nearest', inline: 'start' });
+                // A question in view, its first field and Check with it:
+                // beside the drawing on a laptop's screen, where nothing
+                // moves; under it on a phone's.
+                if (view.asking) {
+                    elements.prediction.scrollIntoView({ block: 'nearest' });
+                }
+            }
+        },
+    };
+}
