@@ -4,7 +4,16 @@
 // the step, the answer to "How will this run end?" once given, and the
 // score, the steps right at the first try. No DOM: predict mode's form
 // (prediction.mjs) shows what this holds, and the tests check it in Node.
-import { check, check_ending, ending_of, ending_told, ending_words, explain, question } from './questions.mjs';
+import { answer_label, check, check_ending, ending_of, ending_told, ending_words, explain, question } from './questions.mjs';
+
+// A check's verdicts on step `index` (a line's number, where it asks of
+// one) in a sentence: "8 of 9 right; wrong: cell1's link."
+export function check_summary(verdicts, line) {
+    const names = Object.keys(verdicts);
+    const wrong = names.filter((name) => !verdicts[name].right);
+    return `${names.length - wrong.length} of ${names.length} right` +
+        `${wrong.length === 0 ? '' : `; wrong: ${wrong.map((name) => answer_label(name, line)).join(', ')}`}.`;
+}
 
 // The answers to `run` ({ steps, output_lines, result, change }: the page's steps,
 // standard output's lines, the host's result and the learner's change, or

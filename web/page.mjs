@@ -23,7 +23,7 @@
 // course, paper.
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
-import { answer_book } from './answers.mjs';
+import { answer_book, check_summary } from './answers.mjs';
 import { answer_keeping } from './keeping.mjs';
 import { follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
@@ -84,22 +84,27 @@ function run_with(applied) {
 // into view. What is said first is said once.
 function update(change, { scroll = false } = {}) {
     state = { ...state, said_first: null, ...change };
-    view.render(view_of(state, { statement, source_name }), state.shown, { scroll });
+    view.render(view_of(state, { statement, source_name }), state, { scroll });
 }
 
-// Predict mode's form, on the answer book of the run shown.
+// Predict mode's form, on the answer book of the run shown: Check judges
+// the answers given to the step shown, keeps them, says how it went,
+// then the step, and brings the focus to the first field marked wrong.
 const predicting = () => state?.applied.mode === 'predict';
 const predict = predict_mode({
-    form: element('prediction'), told: element('verdict'), score: element('score'),
-    checked: (verdict, { right }) => {
-        update({ said_first: verdict });
+    form: element('prediction'), score: element('score'),
+    check: (given) => {
+        const { verdicts } = state.book.answer(state.shown, given);
+        const summary = check_summary(verdicts, state.run.steps[state.shown - 1]?.line);
+        update({ said_first: summary, checked: summary });
         keep_answers();
         report_to_course();
         // Answered right, the learner goes on: Next in view, where the
         // question has taken the screen (a phone's).
-        if (right) {
+        if (Object.values(verdicts).every((verdict) => verdict.right)) {
             steps.next.scrollIntoView({ block: 'nearest' });
         }
+        predict.focus_wrong();
     },
 });
 const view = page_view(document, { source, predict });
@@ -192,8 +197,8 @@ function start(applied) {
     if (made === null) {
         return false;
     }
-    state = { run: made, applied, shown: 0, at_step: false, book: answer_book(made, { statement, source_name }), said_first: null };
-    predict.start(state.book, made.steps.length);
+    state = { run: made, applied, shown: 0, at_step: false, book: answer_book(made, { statement, source_name }), checked: null,
+        said_first: null };
     return true;
 }
 
@@ -345,8 +350,7 @@ function report_to_course() {
 learner.addEventListener('input', keep_answers);
 element('forget').addEventListener('click', () => {
     keeping.forget(run_key(state.applied));
-    state = { ...state, book: answer_book(state.run, { statement, source_name }) };
-    predict.start(state.book, state.run.steps.length);
+    state = { ...state, book: answer_book(state.run, { statement, source_name }), checked: null };
     go_to(1, 'Your answers to this run are forgotten.');
 });
 addEventListener('pagehide', () => {
@@ -369,7 +373,7 @@ function settings_words() {
 let normal_lines = null;
 install_paper({
     handout: element('handout'), print: element('print'), save: element('save-drawing'), drawing: element('drawing'),
-    drawing_text: element('memory-text'), answer_key: element('answer-key'), learner,
+    answer_key: element('answer-key'), learner,
     now: () => {
         if (state === null) {
             return null;
@@ -381,6 +385,7 @@ install_paper({
             asking: predicting() && book.asking(shown), answers: book.answers(), change,
             normal_lines, source_line: (number) => source.line(number)?.textContent ?? '',
             score: score_words(book.score(), shown === run_steps.length),
+            caption: view_of(state, { statement, source_name }).list?.caption ?? '',
         };
     },
 });

@@ -1,10 +1,12 @@
 // The run the page shows, in one place, and what the page shows of it.
-// The state is { run, applied, shown, at_step, book, said_first }: `run`
+// The state is { run, applied, shown, at_step, book, checked, said_first }:
+// `run`
 // the run (run_of), `applied` its settings as the address names them,
 // `shown` the step shown (from 1), `at_step` whether the learner is at a
 // step of it (the address has a fragment) rather than seeing it whole,
-// `book` predict mode's answers to it (answers.mjs), and `said_first`
-// what is said before the step's announcement, once (a check's verdict).
+// `book` predict mode's answers to it (answers.mjs), `checked` the last
+// check's verdict in a sentence (or null), and `said_first` what is said
+// before the step's announcement, once (a check's verdict).
 // view_of gives what the page shows of a state; page_view.mjs writes it.
 // No DOM: the tests check it in Node.
 import { default_choices, write_choices } from './address.mjs';
@@ -94,8 +96,8 @@ function lists_at(run, step) {
 // (whether each works: First with Back, Last with Next), list: { state,
 // caption, changed } or null, source: { step, ahead, explained, line (the
 // line marked as the step's, or null) }, announcement (or null),
-// predicting, asking, print (the Print button's words), score (words, or
-// null), fragment }.
+// predicting, asking, verdict (the last check's, or ''), print (the Print
+// button's words), score (words, or null), fragment }.
 export function view_of(state, { statement, source_name }) {
     const { run, applied, shown, book } = state;
     const { result, output_lines, complete, steps } = run;
@@ -166,6 +168,7 @@ export function view_of(state, { statement, source_name }) {
         announcement,
         predicting,
         asking,
+        verdict: state.checked ?? '',
         print: !predicting ? 'Print the steps' : book.answers().size > 0 ? 'Print my answers' : 'Print a worksheet',
         score: predicting ? score_words(book.score(), shown === steps.length) : null,
         fragment: fragment_of(run, shown),

@@ -17,7 +17,7 @@ export function page_view(document, { source, predict }) {
         announce: element('announce'), drawing: element('drawing'), memory_text: element('memory-text'),
         memory_table: element('memory-table'), to_line: element('to-line'), print: element('print'),
         key_choice: element('key-choice'), kept: element('kept'), name_field: element('name-field'),
-        prediction: element('prediction'),
+        prediction: element('prediction'), verdict: element('verdict'),
         steps: { first: element('first'), back: element('back'), next: element('next'), last: element('last') },
     };
     const source_name = element('source-heading').querySelector('code').textContent;
@@ -55,9 +55,9 @@ export function page_view(document, { source, predict }) {
     return {
         elements,
         source_name,
-        // Writes `view` (view_of) for step `shown`; with `scroll`, brings
-        // the step into view, and in predict mode the question.
-        render(view, shown, { scroll = false } = {}) {
+        // Writes `view` (view_of) of `state`; with `scroll`, brings the
+        // step into view, and in predict mode the question.
+        render(view, state, { scroll = false } = {}) {
             const { stdout, stderr, steps } = elements;
             const spans = view.output.lines.map((text, i) => {
                 const span = make(document, 'span', {}, text);
@@ -77,8 +77,9 @@ export function page_view(document, { source, predict }) {
             if (view.list !== null) {
                 draw(view.list);
             }
+            elements.verdict.textContent = view.verdict;
             if (view.predicting) {
-                predict.show(shown);
+                predict.show(state.book, state.shown, state.run.steps.length);
             } else {
                 predict.hide();
             }

@@ -11,13 +11,14 @@ import { drawing_file, exit_status } from './steps.mjs';
 
 // Installs Print and Save this drawing on the page's elements: `handout`
 // (the print-only section), `print` and `save` (the buttons), `drawing`
-// (the SVG) and `drawing_text` (its words), `answer_key` (the checkbox
+// (the SVG), `answer_key` (the checkbox
 // that adds the worksheet's answers), `learner` (the name field). `now()`
 // gives the run shown: { result, steps, output_lines, complete, shown, settings
 // (in words), predicting, asking (whether the step shown is a question not
 // answered yet), answers (predict mode's, a Map), change, normal_lines (the
-// lines of the run with nothing changed), source_line(N), score }.
-export function install_paper({ handout, print, save, drawing, drawing_text, answer_key, learner, now }) {
+// lines of the run with nothing changed), source_line(N), score, caption
+// (the drawing's words) }.
+export function install_paper({ handout, print, save, drawing, answer_key, learner, now }) {
     const document = handout.ownerDocument;
     const window = document.defaultView;
 
@@ -101,7 +102,7 @@ export function install_paper({ handout, print, save, drawing, drawing_text, ans
     save.addEventListener('click', () => {
         const run = now();
         const step = run?.steps[run.shown - 1] ?? null;
-        const description = drawing_text.textContent;
+        const description = run?.caption ?? '';
         const text = standalone_svg(drawing, {
             title: `celdemo: the list ${description.split(':')[0].toLowerCase()}`, description, style: drawing_style(),
         });

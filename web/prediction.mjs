@@ -15,7 +15,7 @@
 import { make } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
-import { ending_words, endings, field_label, link_fields, link_options, option_words, value_fields } from './questions.mjs';
+import { answer_label, ending_words, endings, link_fields, link_options, option_words, value_fields } from './questions.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
 
@@ -57,7 +57,7 @@ function prediction_form(form) {
     };
 
     const check = form.querySelector('#check');
-    const ending = field(document.createDocumentFragment(), 'ending', 'How will this run end?', select(endings));
+    const ending = field(document.createDocumentFragment(), 'ending', answer_label('ending'), select(endings));
     for (const option of ending.querySelector('select').options) {
         option.textContent = ending_words[option.value];
     }
@@ -68,14 +68,14 @@ function prediction_form(form) {
     const links = make(step, 'fieldset', { class: 'links' });
     make(links, 'legend', {}, 'The program\'s links');
     for (const name of link_names) {
-        field(links, name, field_label(name), select(link_options));
+        field(links, name, answer_label(name), select(link_options));
     }
     const cells = make(step, 'fieldset');
     make(cells, 'legend', {}, 'The cells');
     for (const name of cell_names) {
-        const row = field(cells, `${name}.value`, field_label(`${name}.value`), text_field('numeric', answer_longest.value));
+        const row = field(cells, `${name}.value`, answer_label(`${name}.value`), text_field('numeric', answer_longest.value));
         row.classList.add('cell');
-        const next = field(cells, `${name}.next`, field_label(`${name}.next`), select(link_options));
+        const next = field(cells, `${name}.next`, answer_label(`${name}.next`), select(link_options));
         row.append(...next.childNodes);
         next.remove();
     }
@@ -98,7 +98,7 @@ function prediction_form(form) {
                     }
                 }
                 output.hidden = q.output === null;
-                output.querySelector('label').textContent = `The values line ${q.line} writes, in order`;
+                output.querySelector('label').textContent = answer_label('output', q.line);
             }
             for (const [name, control] of Object.entries(controls)) {
                 control.value = shown[name] ?? (name === 'ending' ? endings[0] : '');
@@ -149,43 +149,25 @@ function prediction_form(form) {
     };
 }
 
-// Predict mode on the page, for one run at a time: `form` (#prediction,
-// with its Check button), `told` (where each check's verdict is said),
-// `score` (#score); `checked(SUMMARY, { right })` shows the step again once
-// it is answered, SUMMARY the check's verdict in a sentence, `right`
-// whether every field was. What is asked and how it is judged is the
-// run's answer book's (answers.mjs); this is the form.
-export function predict_mode({ form, told, score, checked }) {
+// Predict mode's form on the page: `form` (#prediction, with its Check
+// button), `score` (#score); `check(GIVEN)` judges the answers given to the
+// step shown and shows it again (the page's). What is asked and how it is
+// judged is the run's answer book's (answers.mjs), which the page holds;
+// this shows it, and reads what the learner answers.
+export function predict_mode({ form, score, check }) {
     // The form's fields, made when first asked for: a page that is only
     // watched never needs them.
     let made = null;
     const fields = () => (made ??= prediction_form(form));
-    let book = null;
-    let shown = 0;
-    let step_count = 0;
-
-    // Checks what the form holds against the truth, keeps it with the
-    // step, says how it went, and brings the focus to the first wrong
-    // field.
-    const check_step = () => {
-        const { verdicts } = book.answer(shown, fields().answers());
-        const label = (name) => fields().controls[name].labels[0].textContent;
-        const wrong = Object.keys(verdicts).filter((name) => !verdicts[name].right);
-        told.textContent = `${Object.keys(verdicts).length - wrong.length} of ${Object.keys(verdicts).length} right` +
-            `${wrong.length === 0 ? '' : `; wrong: ${wrong.map(label).join(', ')}`}.`;
-        // The step shows its answer now, verdicts and all.
-        checked(told.textContent, { right: wrong.length === 0 });
-        form.querySelector('[aria-invalid="true"]')?.focus();
-    };
-    form.querySelector('#check').addEventListener('click', check_step);
+    form.querySelector('#check').addEventListener('click', () => check(fields().answers()));
     form.addEventListener('submit', (event) => event.preventDefault());
 
     // The score: the steps right at the first try, of the run's lines; at
     // the run's last step, each step that went wrong, linked.
-    const show_score = () => {
+    const show_score = (book, at_end) => {
         const { right, total, wrong } = book.score();
         const parts = [`${right} of ${total} steps right at the first try.`];
-        if (shown === step_count && wrong.length > 0) {
+        if (at_end && wrong.length > 0) {
             parts.push(' Went wrong: ');
             wrong.forEach((line, i) => {
                 const link = make(form.ownerDocument, 'a', { href: `#line=${line}` }, `line ${line}`);
@@ -198,16 +180,9 @@ export function predict_mode({ form, told, score, checked }) {
     };
 
     return {
-        // A new run, of `count` steps, and its answer book.
-        start(answers, count) {
-            book = answers;
-            step_count = count;
-            told.textContent = '';
-        },
-        // Shows the form for step `index` (none at a step with no question),
-        // and the score.
-        show(index) {
-            shown = index;
+        // Shows the form for step `index` of a run of `count` steps, as
+        // `book` has it (none at a step with no question), and the score.
+        show(book, index, count) {
             const asks = book.asks(index);
             form.hidden = asks === null;
             if (asks !== null) {
@@ -216,11 +191,15 @@ export function predict_mode({ form, told, score, checked }) {
                 fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending: ending, step: q !== null });
                 fields().show_verdicts(record?.verdicts ?? null);
             }
-            show_score();
+            show_score(book, index === count);
         },
         hide() {
             form.hidden = true;
             score.hidden = true;
+        },
+        // The focus on the first field marked wrong, if any.
+        focus_wrong() {
+            form.querySelector('[aria-invalid="true"]')?.focus();
         },
     };
 }

@@ -19,6 +19,11 @@ export const field_label = (field) => {
     const [name, part] = field.split('.');
     return part === undefined ? name : `${name}'s ${part === 'next' ? 'link' : 'value'}`;
 };
+// An answer's label, as the form shows it and a check names it: a field's
+// (field_label), the ending question's, or the values that line `line`
+// writes.
+export const answer_label = (name, line) => (name === 'ending' ? 'How will this run end?'
+    : name === 'output' ? `The values line ${line} writes, in order` : field_label(name));
 // How a run may end.
 export const endings = ['exit', 'report', 'cycle', 'trap', 'undefined'];
 

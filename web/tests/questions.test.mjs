@@ -12,7 +12,7 @@ import { describe, test } from 'node:test';
 
 import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, value_fields }
     from '../questions.mjs';
-import { answer_book } from '../answers.mjs';
+import { answer_book, check_summary } from '../answers.mjs';
 import { steps_of } from '../steps.mjs';
 import { run } from '../wasi_host.mjs';
 import { normal_run, source_at, transcript_lines } from './expected.mjs';
@@ -197,6 +197,7 @@ describe('the answer book', () => {
         assert.deepEqual(Object.keys(first.verdicts).filter((name) => !first.verdicts[name].right), ['head']);
         assert.match(first.verdicts.head.words, /celdemo\.cpp/);
         assert.equal(book.explained_line(2), first.line);
+        assert.equal(check_summary(first.verdicts, 2), '8 of 9 right; wrong: head.');
         assert.ok(first.line > 0);
         const last = book.answer(2, right(2));
         assert.equal(last.first.head, 'null', 'the first try kept');
@@ -214,6 +215,7 @@ describe('the answer book', () => {
         const { verdicts } = book.answer(1, { ...right(1), ending: 'exit' });
         assert.equal(verdicts.ending.right, false);
         assert.match(verdicts.ending.words, /^This run's ending: report/);
+        assert.equal(check_summary(verdicts, 1), '9 of 10 right; wrong: How will this run end?.');
         assert.equal(book.asks(1).ending, true, 'asked again where it was answered');
         assert.equal(book.asks(2).ending, false);
         assert.equal(book.asks(report), null, 'the report asks nothing once the ending is answered');
