@@ -251,6 +251,9 @@ const show_pending = () => {
 element('controls').addEventListener('change', show_pending);
 addEventListener('hashchange', () => {
     const { step, problem } = read_step(location.hash);
+    if (state === null) {
+        return;
+    }
     if (step !== null) {
         go_to(step);
     } else if (problem !== null) {
