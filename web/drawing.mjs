@@ -95,11 +95,12 @@ function sizes_of(svg, styled) {
 // the drawing's arrowhead, one for each drawing in a document; `styled`
 // as sizes_of takes it.
 export function draw_list(svg, state, marker_id = 'arrowhead', { styled = true } = {}) {
-    const add_text = (parent, { x, y, text, anchor }, attributes) => make(parent, 'text', { x, y, ...(anchor === 'middle' ? { 'text-anchor': 'middle' } : {}), ...attributes }, text);
-    const arrow_end = { class: 'arrow', ...line_style, 'marker-end': `url(#${marker_id})` };
+    const add_text = (parent, { x, y, text, anchor }, attributes) => make(parent, 'text',
+        { x, y, ...(anchor === 'middle' ? { 'text-anchor': 'middle' } : {}), ...attributes }, text);
+    const arrow_style = { class: 'arrow', ...line_style, 'marker-end': `url(#${marker_id})` };
     const add_arrow = (parent, { from, to, bend }) => (bend === null
-        ? make(parent, 'line', { x1: from.x, y1: from.y, x2: to.x, y2: to.y, ...arrow_end })
-        : make(parent, 'path', { d: `M${from.x},${from.y} C${from.x},${bend} ${to.x},${bend} ${to.x},${to.y}`, ...arrow_end,
+        ? make(parent, 'line', { x1: from.x, y1: from.y, x2: to.x, y2: to.y, ...arrow_style })
+        : make(parent, 'path', { d: `M${from.x},${from.y} C${from.x},${bend} ${to.x},${bend} ${to.x},${to.y}`, ...arrow_style,
             fill: 'none' }));
 
     const layout = layout_list(state, sizes_of(svg, styled));

@@ -31,7 +31,7 @@ import { predict_mode } from './prediction.mjs';
 import { source_view } from './source_view.mjs';
 import { lines_of, change_not_made } from './steps.mjs';
 import {
-    change_of, fragment_of, host_options, line_of, run_key, run_of, score_words, step_at, view_of,
+    change_of, fragment_of, host_options, line_of, run_key, run_of, step_at, view_of,
 } from './page_state.mjs';
 import { page_view } from './page_view.mjs';
 
@@ -107,7 +107,7 @@ const predict = predict_mode({
         predict.focus_wrong();
     },
 });
-const view = page_view(document, { source, predict });
+const view = page_view(document, { source, source_name, predict, steps });
 
 // --- Stepping, and its keys -------------------------------------------
 
@@ -383,12 +383,12 @@ install_paper({
         }
         normal_lines ??= lines_of(run(program.bytes, { compiled: program.compiled }).stdout);
         const { run: { result, steps: run_steps, output_lines, complete, change }, shown, book } = state;
+        const shown_view = view_of(state, { statement, source_name });
         return {
             result, steps: run_steps, output_lines, complete, shown, settings: settings_words(), predicting: predicting(),
             asking: predicting() && book.asking(shown), answers: book.answers(), change,
             normal_lines, source_line: (number) => source.line(number)?.textContent ?? '',
-            score: score_words(book.score(), shown === run_steps.length),
-            caption: view_of(state, { statement, source_name }).list?.caption ?? '',
+            score: shown_view.score, caption: shown_view.list?.caption ?? '',
         };
     },
 });

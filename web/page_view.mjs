@@ -8,9 +8,10 @@ import { make } from './dom.mjs';
 import { draw_list } from './drawing.mjs';
 import { fill_memory_table } from './memory_table.mjs';
 
-// The view of `document`: `source` the source box (source_view.mjs),
-// `predict` predict mode's form (prediction.mjs).
-export function page_view(document, { source, predict }) {
+// The view of `document`: `source` the source box (source_view.mjs) and
+// `source_name` its file's name, `predict` predict mode's form
+// (prediction.mjs), `steps` the step buttons ({ first, back, next, last }).
+export function page_view(document, { source, source_name, predict, steps }) {
     const element = (id) => document.getElementById(id);
     const elements = {
         stdout: element('stdout'), stderr: element('stderr'), status: element('status'), progress: element('progress'),
@@ -18,9 +19,7 @@ export function page_view(document, { source, predict }) {
         memory_table: element('memory-table'), to_line: element('to-line'), print: element('print'),
         key_choice: element('key-choice'), kept: element('kept'), name_field: element('name-field'),
         prediction: element('prediction'), verdict: element('verdict'),
-        steps: { first: element('first'), back: element('back'), next: element('next'), last: element('last') },
     };
-    const source_name = element('source-heading').querySelector('code').textContent;
     const named = new RegExp(`^([\\s\\S]*?)(${source_name.replace('.', '\\.')}:(\\d+))([\\s\\S]*)$`);
     // Whether a drawing has been laid out for the reader's text yet, and
     // the list drawn last.
@@ -53,12 +52,10 @@ export function page_view(document, { source, predict }) {
     };
 
     return {
-        elements,
-        source_name,
         // Writes `view` (view_of) of `state`; with `scroll`, brings the
         // step into view, and in predict mode the question.
         render(view, state, { scroll = false } = {}) {
-            const { stdout, stderr, steps } = elements;
+            const { stdout, stderr } = elements;
             const spans = view.output.lines.map((text, i) => {
                 const span = make(document, 'span', {}, text);
                 if (i === view.output.current) {

@@ -19,7 +19,8 @@ export function steps_of(result) {
     const output_lines = lines_of(result.stdout);
     const ending = result.stopped ?? result.report;
     // A line left open belongs to the step that ends the run.
-    const complete = ending !== null && !result.stdout.endsWith('\n') && output_lines.length > 0 ? output_lines.length - 1 : output_lines.length;
+    const left_open = ending !== null && !result.stdout.endsWith('\n') && output_lines.length > 0;
+    const complete = left_open ? output_lines.length - 1 : output_lines.length;
     const steps = output_lines.slice(0, complete).map((_, i) => ({
         kind: 'line', line: i + 1, state: result.lists?.[i] ?? result.end, marks: result.marks?.[i] ?? null,
     }));

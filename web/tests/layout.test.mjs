@@ -116,7 +116,8 @@ describe('the drawing\'s layout', () => {
                     const lost = last.filter((layout) => layout.lost_title !== null);
                     assert.ok(lost.length > 0 && lost.every((layout) => layout.lost_title.text === lost_title));
                     const rows = lost.map((layout) => layout.cells.filter((placed) => placed.kind === 'lost'));
-                    assert.ok(rows.every((row, i) => row.every((placed) => placed.y > lost[i].lost_title.y)), 'the lost cells under their title');
+                    assert.ok(rows.every((row, i) => row.every((placed) => placed.y > lost[i].lost_title.y)),
+                        'the lost cells under their title');
                     assert.equal(Math.max(...rows.map((row) => row.length)), 2, 'both lost at the end');
                 }
                 if (shows.stray) {
