@@ -1,5 +1,6 @@
 // Making the page's elements: one helper for every module that makes them,
-// HTML and SVG alike.
+// HTML and SVG alike; and the one wait for a document's load that a
+// screen reader asks of the page.
 
 const svg_ns = 'http://www.w3.org/2000/svg';
 
@@ -21,4 +22,17 @@ export function make(parent, name, attributes = {}, text = undefined) {
         parent.append(made);
     }
     return made;
+}
+
+// Runs `then` once `document` has loaded, in a task after its load event;
+// at once if it has. A screen reader takes a page once it has loaded:
+// a live region's change made before then goes unsaid, and a select that
+// appears before then is taken for the focus, which pulls the reader
+// into its form (Orca, in Chromium and Firefox).
+export function when_loaded(document, then) {
+    if (document.readyState === 'complete') {
+        then();
+    } else {
+        document.defaultView.addEventListener('load', () => setTimeout(then), { once: true });
+    }
 }

@@ -24,6 +24,7 @@
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { answer_book, check_summary } from './answers.mjs';
+import { when_loaded } from './dom.mjs';
 import { answer_keeping } from './keeping.mjs';
 import { follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
@@ -83,28 +84,35 @@ function run_with(applied) {
 // Changes the state by `change` and shows it; `scroll` brings the step
 // into view. What is said first is said once.
 function update(change, { scroll = false } = {}) {
-    state = { ...state, said_first: null, ...change };
+    state = { ...state, said_first: null, quiet: false, ...change };
     view.render(view_of(state, { statement, source_name }), state, { scroll });
 }
 
 // Predict mode's form, on the answer book of the run shown: Check judges
-// the answers given to the step shown, keeps them, says how it went,
-// then the step, and brings the focus to the first field marked wrong.
+// the answers given to the step shown and keeps them. All right, it says
+// how it went, then the step. With a field wrong, the focus goes to the
+// first one, which says how it went and why (its description); the step
+// is said after it, in a later frame: a screen reader speaks a focus
+// and a live region's change made in one frame in either order.
 const predicting = () => state?.applied.mode === 'predict';
 const predict = predict_mode({
     form: element('prediction'), score: element('score'),
     check: (given) => {
         const { verdicts } = state.book.answer(state.shown, given);
         const summary = check_summary(verdicts, state.run.steps[state.shown - 1]?.line);
-        update({ said_first: summary, checked: summary });
+        const right = Object.values(verdicts).every((verdict) => verdict.right);
+        update(right ? { said_first: summary, checked: summary } : { checked: summary, quiet: true });
         keep_answers();
         report_to_course();
-        // Answered right, the learner goes on: Next in view, where the
-        // question has taken the screen (a phone's).
-        if (Object.values(verdicts).every((verdict) => verdict.right)) {
+        if (right) {
+            // The learner goes on: Next in view, where the question has
+            // taken the screen (a phone's).
             steps.next.scrollIntoView({ block: 'nearest' });
+        } else {
+            predict.focus_wrong();
+            const checked = state;
+            requestAnimationFrame(() => setTimeout(() => state === checked && update({})));
         }
-        predict.focus_wrong();
     },
 });
 const view = page_view(document, { source, source_name, predict, steps });
@@ -198,7 +206,7 @@ function start(applied) {
         return false;
     }
     state = { run: made, applied, shown: 0, at_step: false, book: answer_book(made, { statement, source_name }), checked: null,
-        said_first: null };
+        said_first: null, quiet: false };
     return true;
 }
 
@@ -284,8 +292,11 @@ element('copy-link').addEventListener('click', async () => {
 // page did not understand, said; the address then says what is shown.
 function show_address() {
     const { choices: asked, problems } = read_choices(location.search);
+    // Only a control whose value changes: a screen reader follows one.
     for (const [name, control] of Object.entries(choice_controls)) {
-        control.value = asked[name];
+        if (control.value !== asked[name]) {
+            control.value = asked[name];
+        }
     }
     const { step, problem } = read_step(location.hash);
     if (problem !== null) {
@@ -449,6 +460,13 @@ if (typeof WebAssembly !== 'object') {
         }
     }
 }
+// The settings, shown only once they hold what the address asks and the
+// page has loaded (dom.mjs): a screen reader follows a select that
+// changes or appears where it can see it, and would take the learner from
+// the lesson into the form.
+when_loaded(document, () => {
+    element('controls').hidden = false;
+});
 
 // Served as the site, whose head names a manifest, the page installs the
 // site's service worker, which keeps its files for use with no network;

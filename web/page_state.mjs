@@ -1,12 +1,12 @@
 // The run the page shows, in one place, and what the page shows of it.
-// The state is { run, applied, shown, at_step, book, checked, said_first }:
-// `run`
-// the run (run_of), `applied` its settings as the address names them,
-// `shown` the step shown (from 1), `at_step` whether the learner is at a
-// step of it (the address has a fragment) rather than seeing it whole,
-// `book` predict mode's answers to it (answers.mjs), `checked` the last
-// check's verdict in a sentence (or null), and `said_first` what is said
-// before the step's announcement, once (a check's verdict).
+// The state is { run, applied, shown, at_step, book, checked, said_first,
+// quiet }: `run` the run (run_of), `applied` its settings as the address
+// names them, `shown` the step shown (from 1), `at_step` whether the
+// learner is at a step of it (the address has a fragment) rather than
+// seeing it whole, `book` predict mode's answers to it (answers.mjs),
+// `checked` the last check's verdict in a sentence (or null), `said_first`
+// what is said before the step's announcement, once (a check's verdict),
+// and `quiet` whether nothing is said, once (where the focus says it).
 // view_of gives what the page shows of a state; page_view.mjs writes it.
 // No DOM: the tests check it in Node.
 import { default_choices, write_choices } from './address.mjs';
@@ -140,7 +140,7 @@ export function view_of(state, { statement, source_name }) {
 
     // Said once: a check's verdict, then the step.
     let announcement = null;
-    if (step !== null) {
+    if (step !== null && !state.quiet) {
         const changes = lists === null ? [] : memory_changes(lists.before, lists.left);
         const yours = lists === null ? [] : memory_changes(lists.left, lists.shown);
         announcement = step_announcement({

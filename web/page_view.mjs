@@ -4,7 +4,7 @@
 // progress, the step buttons, the list drawn, in words and as a table,
 // the source's marks, predict mode's form, and the announcement, said
 // once a step.
-import { make } from './dom.mjs';
+import { make, when_loaded } from './dom.mjs';
 import { draw_list } from './drawing.mjs';
 import { fill_memory_table } from './memory_table.mjs';
 
@@ -25,6 +25,22 @@ export function page_view(document, { source, source_name, predict, steps }) {
     // the list drawn last.
     let drawn = false;
     let drawn_state = null;
+
+    // The announcement, said by the live region, once the document has
+    // loaded (dom.mjs): the last one made before then.
+    let said_at_load = null;
+    const say = (text) => {
+        if (document.readyState === 'complete') {
+            elements.announce.textContent = text;
+            return;
+        }
+        if (said_at_load === null) {
+            when_loaded(document, () => {
+                elements.announce.textContent = said_at_load;
+            });
+        }
+        said_at_load = text;
+    };
 
     // The report on standard error, its "file:line" a link to the line it
     // names.
@@ -87,7 +103,7 @@ export function page_view(document, { source, source_name, predict, steps }) {
             elements.kept.hidden = !view.predicting;
             elements.name_field.hidden = !view.predicting;
             if (view.announcement !== null) {
-                elements.announce.textContent = view.announcement;
+                say(view.announcement);
             }
             // A step button that has just been disabled would drop the focus.
             if (document.activeElement?.disabled) {

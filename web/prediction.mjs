@@ -12,7 +12,7 @@
 // list; and the Check button. After a check, each field says right or
 // wrong in words and signs, never by colour alone, and a wrong one says
 // why, tied to it for a screen reader.
-import { make } from './dom.mjs';
+import { make, when_loaded } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
 import { answer_label, ending_words, endings, link_fields, link_options, option_words, value_fields } from './questions.mjs';
@@ -120,6 +120,7 @@ function prediction_form(form) {
         // why of a wrong one tied to it; the form is right only when every
         // field is.
         show_verdicts(verdicts) {
+            let first_wrong = true;
             for (const [name, control] of Object.entries(controls)) {
                 const verdict = verdicts?.[name];
                 if (verdict === undefined) {
@@ -130,14 +131,19 @@ function prediction_form(form) {
                     continue;
                 }
                 control.dataset.verdict = verdict.right ? 'right' : 'wrong';
-                whys[name].textContent = verdict.right ? `\u2713 right.${verdict.words ? ` ${verdict.words}` : ''}`
-                    : `\u2717 wrong. ${verdict.words}`;
+                // The sign for the eye; a screen reader hears the word,
+                // not the sign's shape.
+                whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, verdict.right ? '\u2713' : '\u2717'),
+                    verdict.right ? ` right.${verdict.words ? ` ${verdict.words}` : ''}` : ` wrong. ${verdict.words}`);
                 if (verdict.right) {
                     control.removeAttribute('aria-invalid');
                     control.removeAttribute('aria-describedby');
                 } else {
+                    // The first field wrong, which takes the focus, says the
+                    // check's summary before its why: one voice, in one order.
                     control.setAttribute('aria-invalid', 'true');
-                    control.setAttribute('aria-describedby', whys[name].id);
+                    control.setAttribute('aria-describedby', first_wrong ? `verdict ${whys[name].id}` : whys[name].id);
+                    first_wrong = false;
                 }
             }
             if (verdicts === null) {
@@ -159,6 +165,8 @@ export function predict_mode({ form, score, check }) {
     // watched never needs them.
     let made = null;
     const fields = () => (made ??= prediction_form(form));
+    // Whether the step shown asks a question.
+    let asking = false;
     form.querySelector('#check').addEventListener('click', () => check(fields().answers()));
     form.addEventListener('submit', (event) => event.preventDefault());
 
@@ -184,16 +192,28 @@ export function predict_mode({ form, score, check }) {
         // `book` has it (none at a step with no question), and the score.
         show(book, index, count) {
             const asks = book.asks(index);
-            form.hidden = asks === null;
             if (asks !== null) {
                 const { question: q, ending } = asks;
                 const record = book.record(index);
                 fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending: ending, step: q !== null });
                 fields().show_verdicts(record?.verdicts ?? null);
             }
+            // Shown once its fields hold their values, and not before the
+            // page has loaded (dom.mjs): a screen reader follows a select
+            // that changes or appears where it can see it, and would leave
+            // the lesson for the form.
+            asking = asks !== null;
+            if (asking) {
+                when_loaded(form.ownerDocument, () => {
+                    form.hidden = !asking;
+                });
+            } else {
+                form.hidden = true;
+            }
             show_score(book, index === count);
         },
         hide() {
+            asking = false;
             form.hidden = true;
             score.hidden = true;
         },

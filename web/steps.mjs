@@ -118,8 +118,9 @@ export function changed_fields(before, after) {
 }
 
 // What changed in memory from the list `before` to the list `after`, in
-// words: each field that holds something else ("cell2's value 0 → 21"),
-// a cell made, and a cell that no link reaches any more.
+// words, for the ear as much as the eye (no arrow, which a screen reader
+// drops): each field that holds something else ("cell2's value from 0 to
+// 21"), a cell made, and a cell that no link reaches any more.
 export function memory_changes(before, after) {
     const was = fields_of(before);
     const now = fields_of(after);
@@ -132,7 +133,7 @@ export function memory_changes(before, after) {
     }
     for (const field of changed) {
         if (!(field.startsWith('cell') && was[`${field.split('.')[0]}.value`] === '')) {
-            told.push(`${field_label(field)} ${held_words(field, was[field])} \u2192 ${held_words(field, now[field])}`);
+            told.push(`${field_label(field)} from ${held_words(field, was[field])} to ${held_words(field, now[field])}`);
         }
     }
     const lost = (state) => new Set(state.cells.filter((found) => !found.reachable && found.name).map((found) => found.name));

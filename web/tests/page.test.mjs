@@ -1079,9 +1079,17 @@ const answer_of = (line) => {
     return output === null ? fields : { ...fields, output: output.join(' ') };
 };
 // What the field that has the focus is told of, by its aria-describedby.
+// The focused field's name and description, as a screen reader is given
+// it: the text of each element it names, in order, less what is hidden
+// from it (a sign said in words).
 const focused_description = (page) => page.evaluate(() => {
     const described = document.activeElement.getAttribute('aria-describedby');
-    return { name: document.activeElement.name, text: described && document.getElementById(described).textContent };
+    const text = (id) => {
+        const copy = document.getElementById(id).cloneNode(true);
+        copy.querySelectorAll('[aria-hidden="true"]').forEach((hidden) => hidden.remove());
+        return copy.textContent.trim();
+    };
+    return { name: document.activeElement.name, text: described && described.split(' ').map(text).join(' ') };
 });
 const query = (page) => page.evaluate(() => location.search);
 
@@ -1136,7 +1144,7 @@ checks.push({
         const made = source.line_of('head = cell::create();');
         assert.deepEqual(await focused_description(page), {
             name: 'cell1.next',
-            text: `\u2717 wrong. After line 5, cell1.next is null: line ${made} of celdemo.cpp (head = cell::create();) ` +
+            text: '8 of 9 right; wrong: cell1\'s link. ' + `wrong. After line 5, cell1.next is null: line ${made} of celdemo.cpp (head = cell::create();) ` +
                 'gave it that. A known slip: the program says what it will do before it does it: this line is written ' +
                 'before the statement that follows it runs.',
         });
@@ -1169,9 +1177,9 @@ checks.push({
 
 // How a changed run ends, asked first: each answered wrong, then right.
 for (const [what, point, right, wrong, told] of [
-    ['a cycle', ['35.next', '14', 10], 'cycle', 'exit', /^\u2717 wrong\. This run's ending: cycle: the walk never ends\. A known slip: a walk that comes back to a cell it has written never ends\. The walk came back/],
-    ['a report', ['14.next', 'null', 9], 'report', 'exit', /^\u2717 wrong\. This run's ending: report: .* The program's own check stopped it: raised CONSTRAINT_ERROR : celdemo\.cpp:\d+ access check failed, exit status 1\.$/],
-    ['a stray address', ['14.next', 'stray', 6], 'undefined', 'exit', /^\u2717 wrong\. This run's ending: undefined: .* A known slip: this machine's ending is not the program's: .* On this machine the run ended normally, with exit status 0\. Another machine could do otherwise/],
+    ['a cycle', ['35.next', '14', 10], 'cycle', 'exit', /^\d+ of \d+ right; wrong: .+? wrong\. This run's ending: cycle: the walk never ends\. A known slip: a walk that comes back to a cell it has written never ends\. The walk came back/],
+    ['a report', ['14.next', 'null', 9], 'report', 'exit', /^\d+ of \d+ right; wrong: .+? wrong\. This run's ending: report: .* The program's own check stopped it: raised CONSTRAINT_ERROR : celdemo\.cpp:\d+ access check failed, exit status 1\.$/],
+    ['a stray address', ['14.next', 'stray', 6], 'undefined', 'exit', /^\d+ of \d+ right; wrong: .+? wrong\. This run's ending: undefined: .* A known slip: this machine's ending is not the program's: .* On this machine the run ended normally, with exit status 0\. Another machine could do otherwise/],
 ]) {
     checks.push({
         name: `predict mode after a change that makes ${what}: "How will this run end?" asked first, once, "${right}" right and "${wrong}" wrong`,
@@ -1630,12 +1638,12 @@ checks.push({
         const line_4 = await heard(page);
         assert.equal(line_4.length, 1, JSON.stringify(line_4));
         assert.equal(line_4[0], `announce: Line 4 of 12. The program wrote: The new cell has value: 21. Written by line ${
-            source.marks[3].wrote} of celdemo.cpp: new_line(); In memory: cell2's value 0 \u2192 21.`);
+            source.marks[3].wrote} of celdemo.cpp: new_line(); In memory: cell2's value from 0 to 21.`);
         await page.click('#next');
         await page.click('#next');
         const line_6 = await heard(page);
         assert.equal(line_6.length, 2, 'one for each step');
-        assert.match(line_6[1], /^announce: Line 6 of 12\. The program wrote: The list now looks like this: Written by line \d+ of celdemo\.cpp: put_line\("The list now looks like this:"\); In memory: cell1's link null → cell2\.$/);
+        assert.match(line_6[1], /^announce: Line 6 of 12\. The program wrote: The list now looks like this: Written by line \d+ of celdemo\.cpp: put_line\("The list now looks like this:"\); In memory: cell1's link from null to cell2\.$/);
         assert.equal(await page.evaluate(() => document.querySelector('#source [aria-current="step"]').dataset.line),
             String(source.marks[5].wrote), 'the line that ran is the current one');
         await page.click('#to-line');
@@ -1662,9 +1670,17 @@ checks.push({
         await heard(page);
         await answer(page, { head: 'cell1' });
         await page.click('#check');
+        // A field wrong: the focus on it says the summary and why, and the
+        // step is said after it, never in the same frame.
+        assert.match((await focused_description(page)).text, /^8 of 9 right; wrong: head\. wrong\. /);
         const checked = await heard(page);
         assert.equal(checked.length, 1, JSON.stringify(checked));
-        assert.match(checked[0], /^announce: 8 of 9 right; wrong: head\. Line 1 of 12\. The program wrote: This program will create/);
+        assert.match(checked[0], /^announce: Line 1 of 12\. The program wrote: This program will create/);
+        await answer(page, { head: 'null' });
+        await page.click('#check');
+        const right = await heard(page);
+        assert.equal(right.length, 1, JSON.stringify(right));
+        assert.match(right[0], /^announce: 9 of 9 right\. Line 1 of 12\. The program wrote: This program will create/);
         await assert_no_error(page);
     },
 });

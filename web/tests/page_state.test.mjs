@@ -40,7 +40,7 @@ describe('what the page shows', () => {
         assert.deepEqual(view.buttons, { back: true, next: true });
         assert.match(view.list.caption, /^After line 4: head → cell1 at 0x[0-9a-f]+ holding 14 → null; new_cell → cell2/);
         assert.deepEqual([...view.list.changed], ['cell2.value']);
-        assert.match(view.announcement, /^Line 4 of 12\. The program wrote: The new cell has value: 21\. Written by line \d+ of celdemo\.cpp: .* In memory: cell2's value 0 → 21\.$/);
+        assert.match(view.announcement, /^Line 4 of 12\. The program wrote: The new cell has value: 21\. Written by line \d+ of celdemo\.cpp: .* In memory: cell2's value from 0 to 21\.$/);
         assert.equal(view.source.ahead, false);
         assert.equal(view.source.line, view.source.step.marks.wrote);
         assert.equal(view.fragment, '#line=4');
