@@ -91,9 +91,11 @@ function update(change, { scroll = false } = {}) {
 // Predict mode's form, on the answer book of the run shown: Check judges
 // the answers given to the step shown and keeps them. All right, it says
 // how it went, then the step. With a field wrong, the focus goes to the
-// first one, which says how it went and why (its description); the step
-// is said after it, in a later frame: a screen reader speaks a focus
-// and a live region's change made in one frame in either order.
+// first one, which says how it went and why (its description), then the
+// step is said, each in a frame of its own: a screen reader speaks a
+// focus and a live region's change made in one frame in either order, and
+// says a description written in the frame that focuses its field twice
+// (Orca, in Chromium).
 const predicting = () => state?.applied.mode === 'predict';
 const predict = predict_mode({
     form: element('prediction'), score: element('score'),
@@ -109,9 +111,12 @@ const predict = predict_mode({
             // taken the screen (a phone's).
             steps.next.scrollIntoView({ block: 'nearest' });
         } else {
-            predict.focus_wrong();
             const checked = state;
-            requestAnimationFrame(() => setTimeout(() => state === checked && update({})));
+            const next_frame = (then) => requestAnimationFrame(() => setTimeout(() => state === checked && then()));
+            next_frame(() => {
+                predict.focus_wrong();
+                next_frame(() => update({}));
+            });
         }
     },
 });

@@ -90,7 +90,11 @@ export function page_view(document, { source, source_name, predict, steps }) {
             if (view.list !== null) {
                 draw(view.list);
             }
-            elements.verdict.textContent = view.verdict;
+            // Part of a wrong field's description: written only where it
+            // changes, as the form's own (prediction.mjs).
+            if (elements.verdict.textContent !== view.verdict) {
+                elements.verdict.textContent = view.verdict;
+            }
             if (view.predicting) {
                 predict.show(state.book, state.shown, state.run.steps.length);
             } else {

@@ -132,17 +132,25 @@ function prediction_form(form) {
                 }
                 control.dataset.verdict = verdict.right ? 'right' : 'wrong';
                 // The sign for the eye; a screen reader hears the word,
-                // not the sign's shape.
-                whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, verdict.right ? '\u2713' : '\u2717'),
-                    verdict.right ? ` right.${verdict.words ? ` ${verdict.words}` : ''}` : ` wrong. ${verdict.words}`);
+                // not the sign's shape. Written again only where it
+                // changes: a screen reader says a focused field's
+                // description again whenever it is written.
+                const sign = verdict.right ? '\u2713' : '\u2717';
+                const words = verdict.right ? ` right.${verdict.words ? ` ${verdict.words}` : ''}` : ` wrong. ${verdict.words}`;
+                if (whys[name].textContent !== sign + words) {
+                    whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, sign), words);
+                }
                 if (verdict.right) {
                     control.removeAttribute('aria-invalid');
                     control.removeAttribute('aria-describedby');
                 } else {
                     // The first field wrong, which takes the focus, says the
                     // check's summary before its why: one voice, in one order.
+                    const described = first_wrong ? `verdict ${whys[name].id}` : whys[name].id;
                     control.setAttribute('aria-invalid', 'true');
-                    control.setAttribute('aria-describedby', first_wrong ? `verdict ${whys[name].id}` : whys[name].id);
+                    if (control.getAttribute('aria-describedby') !== described) {
+                        control.setAttribute('aria-describedby', described);
+                    }
                     first_wrong = false;
                 }
             }

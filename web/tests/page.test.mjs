@@ -1082,15 +1082,19 @@ const answer_of = (line) => {
 // The focused field's name and description, as a screen reader is given
 // it: the text of each element it names, in order, less what is hidden
 // from it (a sign said in words).
-const focused_description = (page) => page.evaluate(() => {
-    const described = document.activeElement.getAttribute('aria-describedby');
-    const text = (id) => {
-        const copy = document.getElementById(id).cloneNode(true);
-        copy.querySelectorAll('[aria-hidden="true"]').forEach((hidden) => hidden.remove());
-        return copy.textContent.trim();
-    };
-    return { name: document.activeElement.name, text: described && described.split(' ').map(text).join(' ') };
-});
+const focused_description = async (page) => {
+    // The focus goes to the field a frame after the check.
+    await page.wait_for(() => document.activeElement?.getAttribute('aria-invalid') === 'true');
+    return page.evaluate(() => {
+        const described = document.activeElement.getAttribute('aria-describedby');
+        const text = (id) => {
+            const copy = document.getElementById(id).cloneNode(true);
+            copy.querySelectorAll('[aria-hidden="true"]').forEach((hidden) => hidden.remove());
+            return copy.textContent.trim();
+        };
+        return { name: document.activeElement.name, text: described && described.split(' ').map(text).join(' ') };
+    });
+};
 const query = (page) => page.evaluate(() => location.search);
 
 checks.push({
@@ -1673,6 +1677,7 @@ checks.push({
         // A field wrong: the focus on it says the summary and why, and the
         // step is said after it, never in the same frame.
         assert.match((await focused_description(page)).text, /^8 of 9 right; wrong: head\. wrong\. /);
+        await page.wait_for(() => globalThis.said.length > 0);
         const checked = await heard(page);
         assert.equal(checked.length, 1, JSON.stringify(checked));
         assert.match(checked[0], /^announce: Line 1 of 12\. The program wrote: This program will create/);
