@@ -118,8 +118,9 @@ export function page_view(document, { source, source_name, predict, steps }) {
                 // A question in view, its first field and Check with it:
                 // beside the drawing on a laptop's screen, where nothing
                 // moves; under it on a phone's.
+                // The form is shown once the page has loaded (prediction.mjs).
                 if (view.asking) {
-                    elements.prediction.scrollIntoView({ block: 'nearest' });
+                    when_loaded(document, () => elements.prediction.scrollIntoView({ block: 'nearest' }));
                 }
             }
         },

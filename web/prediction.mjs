@@ -80,6 +80,7 @@ function prediction_form(form) {
         next.remove();
     }
     const output = field(step, 'output', '', text_field('text', answer_longest.output));
+    let last_asked = null;
 
     return {
         controls,
@@ -88,6 +89,13 @@ function prediction_form(form) {
         // whether "How will this run end?" is part of it; `step` whether the
         // line's own fields are (not at a report or a stop).
         ask(q, { shown, ask_ending, step: with_step }) {
+            // The same question, showing the same answers, is left as it
+            // is: what the learner is typing stays.
+            const asked = JSON.stringify({ line: q?.line, before: q?.before, shown, ask_ending, with_step });
+            if (asked === last_asked) {
+                return;
+            }
+            last_asked = asked;
             ending.hidden = !ask_ending;
             step.hidden = !with_step;
             if (with_step) {
