@@ -24,15 +24,16 @@ export function make(parent, name, attributes = {}, text = undefined) {
     return made;
 }
 
-// Runs `then` once `document` has loaded, in a task after its load event;
-// at once if it has. A screen reader takes a page once it has loaded:
-// a live region's change made before then goes unsaid, and a select that
-// appears before then is taken for the focus, which pulls the reader
-// into its form (Orca, in Chromium and Firefox).
+// Runs `then` once `document` has loaded, in a task after the first frame
+// that follows its load event; at once if it has. A screen reader takes a
+// page once the browser tells it that it has loaded, which Chromium does
+// with the first frame after the load event: a live region's change made
+// before then goes unsaid (Orca, in Chromium and Firefox).
 export function when_loaded(document, then) {
     if (document.readyState === 'complete') {
         then();
     } else {
-        document.defaultView.addEventListener('load', () => setTimeout(then), { once: true });
+        const view = document.defaultView;
+        view.addEventListener('load', () => view.requestAnimationFrame(() => setTimeout(then)), { once: true });
     }
 }

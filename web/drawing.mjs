@@ -22,8 +22,11 @@ const stray_words = (place) => (place.outside
 // null; new_cell → cell2; current: null", then the lost cells; a link
 // that comes back to a cell of its own chain is named as a cycle, and an
 // address where no cell is is said to be one, with why the program's
-// check let it through.
-export function describe_list(state) {
+// check let it through. `spoken`: for the ear, in words where the eye
+// reads arrows, "head points to cell1 at 0x11010 holding 14, then cell2
+// ...": a screen reader says an arrow as its shape.
+export function describe_list(state, { spoken = false } = {}) {
+    const [points, then] = spoken ? [' points to ', ', then '] : [' → ', ' → '];
     const by_address = new Map(state.cells.map((cell) => [cell.address, cell]));
     const told = new Set();
     const chain = (address) => {
@@ -57,7 +60,7 @@ export function describe_list(state) {
             return `${name}: null${state.cut_link === name ? ' (cut)' : ''}`;
         }
         const parts = told.has(address) ? [named(address)] : chain(address);
-        return `${name}${state.moved_link === name ? ' (moved)' : ''} → ${parts.join(' → ')}`;
+        return `${name}${state.moved_link === name ? ' (moved)' : ''}${points}${parts.join(then)}`;
     });
     const lost = state.cells.filter((cell) => !cell.reachable);
     const lost_cells = lost.map((cell) => `${cell_words(cell)} holding ${cell.value}`).join(', ');

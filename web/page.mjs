@@ -53,8 +53,7 @@ function set_usable(usable) {
 // so is what the page did not understand in its address, which does not.
 function show_problem(text, { fatal = true } = {}) {
     const problem = element('problem');
-    problem.textContent = !fatal && !problem.hidden ? `${problem.textContent} ${text}` : text;
-    problem.hidden = false;
+    view.problem(!fatal && !problem.hidden ? `${problem.textContent} ${text}` : text);
     if (fatal) {
         set_usable(false);
     }
@@ -270,7 +269,7 @@ addEventListener('hashchange', () => {
     if (step !== null) {
         go_to(step);
     } else if (problem !== null) {
-        element('problem').hidden = true;
+        view.problem(null);
         show_problem(problem, { fatal: false });
     }
 });
@@ -466,9 +465,11 @@ if (typeof WebAssembly !== 'object') {
     }
 }
 // The settings, shown only once they hold what the address asks and the
-// page has loaded (dom.mjs): a screen reader follows a select that
-// changes or appears where it can see it, and would take the learner from
-// the lesson into the form.
+// page has loaded (dom.mjs): a select set or shown where a screen reader
+// can see it may be taken for where the reader is (Orca, in Chromium,
+// where the select shares a landmark with the reader's place: the title
+// has a landmark of its own for that), which takes the learner from the
+// lesson into the form.
 when_loaded(document, () => {
     element('controls').hidden = false;
 });

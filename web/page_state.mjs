@@ -94,7 +94,7 @@ function lists_at(run, step) {
 // current (the index of the line marked as the step's, or null) },
 // report: { text, current }, status, progress, buttons: { back, next }
 // (whether each works: First with Back, Last with Next), list: { state,
-// caption, changed } or null, source: { step, ahead, explained, line (the
+// caption, spoken (the caption for the ear), changed } or null, source: { step, ahead, explained, line (the
 // line marked as the step's, or null) }, announcement (or null),
 // predicting, asking, verdict (the last check's, or ''), print (the Print
 // button's words), score (words, or null), fragment }.
@@ -135,6 +135,7 @@ export function view_of(state, { statement, source_name }) {
     const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
     const list = list_state === null ? null : {
         state: list_state, when, caption: `${when}: ${describe_list(list_state)}`,
+        spoken: `${when}: ${describe_list(list_state, { spoken: true })}`,
         changed: lists === null ? new Set() : changed_fields(lists.before, lists.shown),
     };
 

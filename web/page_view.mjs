@@ -16,9 +16,10 @@ export function page_view(document, { source, source_name, predict, steps }) {
     const elements = {
         stdout: element('stdout'), stderr: element('stderr'), status: element('status'), progress: element('progress'),
         announce: element('announce'), drawing: element('drawing'), memory_text: element('memory-text'),
+        memory_words: element('memory-words'),
         memory_table: element('memory-table'), to_line: element('to-line'), print: element('print'),
         key_choice: element('key-choice'), kept: element('kept'), name_field: element('name-field'),
-        prediction: element('prediction'), verdict: element('verdict'),
+        prediction: element('prediction'), verdict: element('verdict'), problem: element('problem'),
     };
     const named = new RegExp(`^([\\s\\S]*?)(${source_name.replace('.', '\\.')}:(\\d+))([\\s\\S]*)$`);
     // Whether a drawing has been laid out for the reader's text yet, and
@@ -26,20 +27,27 @@ export function page_view(document, { source, source_name, predict, steps }) {
     let drawn = false;
     let drawn_state = null;
 
-    // The announcement, said by the live region, once the document has
-    // loaded (dom.mjs): the last one made before then.
-    let said_at_load = null;
-    const say = (text) => {
-        if (document.readyState === 'complete') {
+    // What is said while the page loads is said once it has loaded
+    // (dom.mjs), by the live region: the problem shown then, if any, and
+    // the last announcement made. A problem shown later is said by the
+    // problem line, an alert from then on: an alert shown at load goes
+    // unsaid (Orca, in Firefox) or is said before the page has loaded and
+    // again when it has (in Chromium).
+    const at_load = { problem: '', announcement: '' };
+    let loaded = false;
+    when_loaded(document, () => {
+        loaded = true;
+        const text = [at_load.problem, at_load.announcement].filter((said) => said !== '').join(' ');
+        if (text !== '') {
             elements.announce.textContent = text;
-            return;
         }
-        if (said_at_load === null) {
-            when_loaded(document, () => {
-                elements.announce.textContent = said_at_load;
-            });
+    });
+    const say = (text) => {
+        if (loaded) {
+            elements.announce.textContent = text;
+        } else {
+            at_load.announcement = text;
         }
-        said_at_load = text;
     };
 
     // The report on standard error, its "file:line" a link to the line it
@@ -64,10 +72,21 @@ export function page_view(document, { source, source_name, predict, steps }) {
             requestAnimationFrame(() => draw_list(elements.drawing, drawn_state));
         }
         elements.memory_text.textContent = list.caption;
+        elements.memory_words.textContent = list.spoken;
         fill_memory_table(elements.memory_table, list.state, { when: list.when, changed: list.changed });
     };
 
     return {
+        // Shows `text` on the problem line, or hides the line where null.
+        problem(text) {
+            if (loaded) {
+                elements.problem.setAttribute('role', 'alert');
+            } else {
+                at_load.problem = text ?? '';
+            }
+            elements.problem.textContent = text ?? '';
+            elements.problem.hidden = text === null;
+        },
         // Writes `view` (view_of) of `state`; with `scroll`, brings the
         // step into view, and in predict mode the question.
         render(view, state, { scroll = false } = {}) {

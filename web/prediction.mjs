@@ -215,9 +215,7 @@ export function predict_mode({ form, score, check }) {
                 fields().show_verdicts(record?.verdicts ?? null);
             }
             // Shown once its fields hold their values, and not before the
-            // page has loaded (dom.mjs): a screen reader follows a select
-            // that changes or appears where it can see it, and would leave
-            // the lesson for the form.
+            // page has loaded, as the settings are (page.mjs).
             asking = asks !== null;
             if (asking) {
                 when_loaded(form.ownerDocument, () => {

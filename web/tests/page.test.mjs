@@ -219,6 +219,10 @@ async function assert_drawing(page, expected) {
     assert.equal(drawn.arrows, expected.arrows, 'arrows between cells');
     const text = await text_of(page, 'memory-text');
     assert.match(text, expected.text);
+    // The same for the ear, in words where the eye reads arrows.
+    const words = await text_of(page, 'memory-words');
+    assert.doesNotMatch(words, /\u2192/);
+    assert.equal(words.replace(/ points to |, then /g, ' \u2192 '), text);
     return text;
 }
 

@@ -39,6 +39,7 @@ describe('what the page shows', () => {
         assert.equal(view.progress, 'Line 4 of 12.');
         assert.deepEqual(view.buttons, { back: true, next: true });
         assert.match(view.list.caption, /^After line 4: head → cell1 at 0x[0-9a-f]+ holding 14 → null; new_cell → cell2/);
+        assert.match(view.list.spoken, /^After line 4: head points to cell1 at 0x[0-9a-f]+ holding 14, then null; new_cell points to cell2/);
         assert.deepEqual([...view.list.changed], ['cell2.value']);
         assert.match(view.announcement, /^Line 4 of 12\. The program wrote: The new cell has value: 21\. Written by line \d+ of celdemo\.cpp: .* In memory: cell2's value from 0 to 21\.$/);
         assert.equal(view.source.ahead, false);

@@ -1,0 +1,160 @@
+// The page as a blind learner hears it: Orca, a real screen reader, on
+// a desktop of the test's own (desktop.mjs), reading the page as shipped
+// in Firefox ESR and in Chromium, driven by the keys a learner presses.
+// What is heard is the text that reaches the speech synthesizer, after
+// speech-dispatcher's handling of symbols: a sign dropped or said as its
+// shape shows here as it would to the ear.
+//
+// Each row opens the page at an address in a fresh browser, then, in
+// order, waits for words it must hear. No row may hear a sign as its shape
+// or its name, and none may hear a form or focus mode while the page
+// loads (before its first key). Every row waits on words, never on a
+// pause.
+//
+//   CELDEMO_PAGE     the page as shipped
+//   CELDEMO_SCREEN_READER_ENGINES   firefox,chromium (the default) or one
+//   CELDEMO_SCREEN_READER_HEARD     a file: what each row heard, as JSON,
+//                                   to compare runs
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { start_desktop } from './desktop.mjs';
+
+const page = pathToFileURL(process.env.CELDEMO_PAGE).href;
+const engines = (process.env.CELDEMO_SCREEN_READER_ENGINES || 'firefox,chromium').split(',');
+
+// Heard anywhere, it means a sign went to the ear as its shape or its
+// name: an arrow, a check mark, a cross.
+const signs = /arrow|shaped|check mark|ballot|multiplication|bullet|\u2192|\u2713|\u2717/i;
+// Heard while the page loads, it means the reader was taken into a form.
+const pulled = /Run it another way|Your prediction|combo box|Focus mode/;
+
+// A step of a row: `keys` pressed, then the words `hear` waited for, in
+// order; words heard between them are passed over. Tab goes through the
+// page's own order, the same in both engines: from the top of the page in
+// predict mode, the step buttons, Forget, the output, the source and the
+// drawing come before the question's nine fields and Check.
+const tabs = (count) => Array(count).fill('Tab');
+
+const rows = [
+    {
+        name: 'watch mode from #line=3: the step at load, the step buttons by name, each step\'s line and change, the shortcuts, the table',
+        address: '#line=3',
+        steps: [
+            { hear: [/^Line 3 of 12\.?$/, /^The program wrote: The next cell is null\./] },
+            { keys: ['Tab'], hear: [/^First line push button/] },
+            { keys: ['Tab'], hear: [/^Back push button/] },
+            { keys: ['Tab'], hear: [/^Next line push button/] },
+            { keys: ['Return'], hear: [/^Line 4 of 12\.?$/, /^The program wrote: The new cell has value: 21\./,
+                /In memory: cell2's value from 0 to 21\.$/] },
+            { keys: ['Tab'], hear: [/^Last line push button/] },
+            { keys: ['Return'], hear: [/^Line 12 of 12\.?$/, /^The program wrote: Program ended normally\./] },
+            // Next and Last are off at the last line: the focus goes to the
+            // output, and back from there to Back.
+            { keys: ['shift+Tab'], hear: [/^Back push button/] },
+            { keys: ['Return'], hear: [/^Line 11 of 12\.?$/] },
+            { keys: ['shift+Tab'], hear: [/^First line push button/] },
+            { keys: ['Return'], hear: [/^Line 1 of 12\.?$/, /^The program wrote: This program will create/] },
+            // The page's own keys, on a button that stepping never turns
+            // off, once Orca passes keys to the page.
+            { keys: tabs(2), hear: [/^Standard error/, /^Go to the line that ran push button/] },
+            { keys: ['Insert+a'], hear: [/^Focus mode$/] },
+            { keys: ['Right'], hear: [/^Line 2 of 12\.?$/] },
+            { keys: ['shift+Right'], hear: [/^Line 12 of 12\.?$/] },
+            { keys: ['Left'], hear: [/^Line 11 of 12\.?$/] },
+            { keys: ['shift+Left'], hear: [/^Line 1 of 12\.?$/] },
+            // Orca's table keys, back in browse mode: the table by its
+            // caption, a row read whole, a cell by its row and column.
+            { keys: ['Insert+a'], hear: [/^Browse mode$/] },
+            { keys: ['t'], hear: [/^After line 1: the list in memory/, /^table with 7 rows 5 columns/] },
+            { keys: ['Down'], hear: [/^Name column header\.?$/, /^head\.?$/, /^Link column header null\.?$/] },
+            { keys: ['alt+shift+Down'], hear: [/^new line cell row header\.?$/, /^Row 3, column 1\.?$/] },
+        ],
+    },
+    {
+        name: 'predict mode from #line=3: asked at load, Check right says the score, then the line',
+        address: '?mode=predict#line=3',
+        steps: [
+            { hear: [/^Line 3 of 12, to predict: what will the list be after it\?/] },
+            { keys: tabs(21), hear: [/^Check push button/] },
+            { keys: ['Return'], hear: [/^9 of 9 right\.$/, /^Line 3 of 12\.?$/, /^The program wrote: The next cell is null\./] },
+        ],
+    },
+    {
+        name: 'predict mode from #line=4: Check wrong says how many, which field and why, with the focus on it, then the step',
+        address: '?mode=predict#line=4',
+        steps: [
+            { hear: [/^Line 4 of 12, to predict: what will the list be after it\?/] },
+            { keys: tabs(21), hear: [/^Check push button/] },
+            { keys: ['Return'], hear: [/^cell2's value entry 0/, /^8 of 9 right.* wrong.*cell2's value\.?$/, /^wrong\.?$/,
+                /^After line 4, cell2 dot value is 21/, /^Line 4 of 12\.?$/, /^The program wrote: The new cell has value: 21\./] },
+        ],
+    },
+    {
+        name: 'a report at an address that asks for a line the run lacks: the problem, the program\'s message and its exit status',
+        address: '?cut=14.next&to=null&after=9#line=99',
+        steps: [
+            { hear: [/^The address asks for line 99, which this run does not have.*it shows its report\.$/] },
+            { hear: [/^The report, after line 9 of 9\.$/, /^Standard error: raised CONSTRAINT ERROR .* Exit status 1\.$/,
+                /^In memory: current from cell2 to null; cell2 lost: no link reaches it any more\.$/] },
+        ],
+    },
+    {
+        name: 'a stop: the walk that never ends, stopped by the page',
+        address: '?cut=35.next&to=14&after=10#stopped',
+        steps: [
+            { hear: [/^Stopped, in line 11\.$/, /^The walk came back to the cell holding 14, .* so the page stopped it\.$/,
+                /In memory: current from cell2 to cell1\.$/] },
+        ],
+    },
+];
+
+const heard_by_row = {};
+let desktop;
+before(async () => {
+    desktop = await start_desktop(join(tmpdir(), `celdemo-screen-reader-${process.pid}`));
+});
+after(async () => {
+    await desktop?.close();
+    if (process.env.CELDEMO_SCREEN_READER_HEARD) {
+        writeFileSync(process.env.CELDEMO_SCREEN_READER_HEARD, `${JSON.stringify(heard_by_row, null, 1)}\n`);
+    }
+});
+
+for (const engine of engines) {
+    describe(engine, () => {
+        for (const row of rows) {
+            test(row.name, async () => {
+                desktop.skip();
+                const start = desktop.mark();
+                const browser = await desktop.open(engine, `${page}${row.address}`);
+                try {
+                    let loaded = null;
+                    for (const step of row.steps) {
+                        if (step.keys && loaded === null) {
+                            loaded = desktop.since(start);
+                        }
+                        await desktop.press(...(step.keys ?? []));
+                        for (const words of step.hear) {
+                            await desktop.hear(words);
+                        }
+                    }
+                    const heard = desktop.since(start).map((said) => said.text);
+                    heard_by_row[`${engine}: ${row.name}`] = heard;
+                    for (const said of (loaded ?? desktop.since(start)).map((utterance) => utterance.text)) {
+                        assert.doesNotMatch(said, pulled, `heard while the page loaded:\n${heard.join('\n')}`);
+                    }
+                    for (const said of heard) {
+                        assert.doesNotMatch(said, signs, `heard:\n${heard.join('\n')}`);
+                    }
+                } finally {
+                    heard_by_row[`${engine}: ${row.name}`] ??= desktop.since(start).map((said) => said.text);
+                    await browser.close();
+                }
+            });
+        }
+    });
+}
