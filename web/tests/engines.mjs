@@ -333,6 +333,12 @@ async function launch_webkit(_require, { scratch }) {
                     await session('DELETE', '/actions');
                 },
                 async click(selector) {
+                    // Where the element is once the page has drawn what the
+                    // last action changed: a scroll that the page makes in
+                    // the next frame (the source's marks brought into
+                    // view) would otherwise move it between the driver's
+                    // finding its centre and clicking there.
+                    await evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
                     const element = await session('POST', '/element', { using: 'css selector', value: selector });
                     await session('POST', `/element/${Object.values(element)[0]}/click`);
                 },

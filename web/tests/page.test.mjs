@@ -1615,24 +1615,29 @@ checks.push({
 });
 
 // What the live regions say: every change of text in a region that a
-// screen reader speaks (aria-live, role status or alert), in order.
-const listen = (page) => page.evaluate(() => {
-    globalThis.said = [];
-    const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="alert"]')];
-    const observer = new MutationObserver(() => {
-        for (const region of regions) {
-            const text = region.textContent;
-            if (text !== '' && region.dataset.said !== text) {
-                region.dataset.said = text;
-                globalThis.said.push(`${region.id}: ${text}`);
+// screen reader speaks (aria-live, role status or alert), in order, from
+// when the page has made its first announcement, which it makes once it
+// has loaded (dom.mjs's when_loaded).
+const listen = async (page) => {
+    await page.wait_for(() => document.getElementById('announce').textContent !== '');
+    await page.evaluate(() => {
+        globalThis.said = [];
+        const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="alert"]')];
+        const observer = new MutationObserver(() => {
+            for (const region of regions) {
+                const text = region.textContent;
+                if (text !== '' && region.dataset.said !== text) {
+                    region.dataset.said = text;
+                    globalThis.said.push(`${region.id}: ${text}`);
+                }
             }
+        });
+        for (const region of regions) {
+            region.dataset.said = region.textContent;
+            observer.observe(region, { childList: true, characterData: true, subtree: true });
         }
     });
-    for (const region of regions) {
-        region.dataset.said = region.textContent;
-        observer.observe(region, { childList: true, characterData: true, subtree: true });
-    }
-});
+};
 const heard = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(() => {
     resolve(globalThis.said);
     globalThis.said = [];
