@@ -24,16 +24,18 @@ export function make(parent, name, attributes = {}, text = undefined) {
     return made;
 }
 
-// Runs `then` once `document` has loaded, in a task after the first frame
-// that follows its load event; at once if it has. A screen reader takes a
-// page once the browser tells it that it has loaded, which Chromium does
-// with the first frame after the load event: a live region's change made
-// before then goes unsaid (Orca, in Chromium and Firefox).
+// Runs `then` once `document` has loaded, in a task after the second
+// frame that follows its load event; at once if it has. A screen reader
+// takes a page once the browser tells it that it has loaded, which it
+// does in a frame after the load event, the first or, on a busy machine,
+// a later one (Firefox): a live region's change made before then goes
+// unsaid (Orca).
 export function when_loaded(document, then) {
     if (document.readyState === 'complete') {
         then();
     } else {
         const view = document.defaultView;
-        view.addEventListener('load', () => view.requestAnimationFrame(() => setTimeout(then)), { once: true });
+        const after_frames = (frames) => (frames === 0 ? setTimeout(then) : view.requestAnimationFrame(() => after_frames(frames - 1)));
+        view.addEventListener('load', () => after_frames(2), { once: true });
     }
 }

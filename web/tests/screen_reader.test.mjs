@@ -32,6 +32,9 @@ const signs = /arrow|shaped|check mark|ballot|multiplication|bullet|\u2192|\u271
 // Heard while the page loads, it means the reader was taken into a form.
 const pulled = /Run it another way|Your prediction|combo box|Focus mode/;
 
+// What Orca says once the browser tells it that the page has loaded.
+const page_loaded = /^Finished loading/;
+
 // A step of a row: `keys` pressed, then the words `hear` waited for, in
 // order; words heard between them are passed over. Tab goes through the
 // page's own order, the same in both engines: from the top of the page in
@@ -55,7 +58,7 @@ const rows = [
             // Next and Last are off at the last line: the focus goes to the
             // output, and back from there to Back.
             { keys: ['shift+Tab'], hear: [/^Back push button/] },
-            { keys: ['Return'], hear: [/^Line 11 of 12\.?$/] },
+            { keys: ['space'], hear: [/^Line 11 of 12\.?$/] },
             { keys: ['shift+Tab'], hear: [/^First line push button/] },
             { keys: ['Return'], hear: [/^Line 1 of 12\.?$/, /^The program wrote: This program will create/] },
             // The page's own keys, on a button that stepping never turns
@@ -135,6 +138,13 @@ for (const engine of engines) {
                     let loaded = null;
                     for (const step of row.steps) {
                         if (step.keys && loaded === null) {
+                            // The first key once Orca has said that the page
+                            // has loaded, as a learner waits for it: until
+                            // then it says nothing of where the focus goes.
+                            // Firefox has it said every time, Chromium not.
+                            if (engine === 'firefox' && !desktop.since(start).some((said) => page_loaded.test(said.text))) {
+                                await desktop.hear(page_loaded);
+                            }
                             loaded = desktop.since(start);
                         }
                         await desktop.press(...(step.keys ?? []));
