@@ -24,6 +24,16 @@ export function make(parent, name, attributes = {}, text = undefined) {
     return made;
 }
 
+// Runs `then` in a task after `frames` more frames of the window `view`:
+// by then the browser has told a screen reader what those frames showed.
+export function after_frames(view, frames, then) {
+    if (frames === 0) {
+        setTimeout(then);
+    } else {
+        view.requestAnimationFrame(() => after_frames(view, frames - 1, then));
+    }
+}
+
 // Runs `then` once `document` has loaded, in a task after the second
 // frame that follows its load event; at once if it has. A screen reader
 // takes a page once the browser tells it that it has loaded, which it
@@ -35,7 +45,6 @@ export function when_loaded(document, then) {
         then();
     } else {
         const view = document.defaultView;
-        const after_frames = (frames) => (frames === 0 ? setTimeout(then) : view.requestAnimationFrame(() => after_frames(frames - 1)));
-        view.addEventListener('load', () => after_frames(2), { once: true });
+        view.addEventListener('load', () => after_frames(view, 2, then), { once: true });
     }
 }

@@ -24,7 +24,7 @@
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { answer_book, check_summary } from './answers.mjs';
-import { when_loaded } from './dom.mjs';
+import { after_frames, when_loaded } from './dom.mjs';
 import { answer_keeping } from './keeping.mjs';
 import { follow_table_links } from './memory_table.mjs';
 import { install_paper } from './paper.mjs';
@@ -111,7 +111,7 @@ const predict = predict_mode({
             steps.next.scrollIntoView({ block: 'nearest' });
         } else {
             const checked = state;
-            const next_frame = (then) => requestAnimationFrame(() => setTimeout(() => state === checked && then()));
+            const next_frame = (then) => after_frames(window, 1, () => state === checked && then());
             next_frame(() => {
                 predict.focus_wrong();
                 next_frame(() => update({}));

@@ -94,8 +94,9 @@ function lists_at(run, step) {
 // current (the index of the line marked as the step's, or null) },
 // report: { text, current }, status, progress, buttons: { back, next }
 // (whether each works: First with Back, Last with Next), list: { state,
-// caption, spoken (the caption for the ear), changed } or null, source: { step, ahead, explained, line (the
-// line marked as the step's, or null) }, announcement (or null),
+// caption, spoken (the caption for the ear), changed } or null, source:
+// { step, ahead, explained, line (the line marked as the step's, or null)
+// }, announcement (or null),
 // predicting, asking, verdict (the last check's, or ''), print (the Print
 // button's words), score (words, or null), fragment }.
 export function view_of(state, { statement, source_name }) {

@@ -181,8 +181,15 @@ export function predict_mode({ form, score, check }) {
     // watched never needs them.
     let made = null;
     const fields = () => (made ??= prediction_form(form));
-    // Whether the step shown asks a question.
+    // Whether the step shown asks a question. The form is shown once its
+    // fields hold their values, and not before the page has loaded, as
+    // the settings are (page.mjs).
     let asking = false;
+    let loaded = false;
+    when_loaded(form.ownerDocument, () => {
+        loaded = true;
+        form.hidden = !asking;
+    });
     form.querySelector('#check').addEventListener('click', () => check(fields().answers()));
     form.addEventListener('submit', (event) => event.preventDefault());
 
@@ -214,16 +221,8 @@ export function predict_mode({ form, score, check }) {
                 fields().ask(q, { shown: record?.last ?? q?.before ?? {}, ask_ending: ending, step: q !== null });
                 fields().show_verdicts(record?.verdicts ?? null);
             }
-            // Shown once its fields hold their values, and not before the
-            // page has loaded, as the settings are (page.mjs).
             asking = asks !== null;
-            if (asking) {
-                when_loaded(form.ownerDocument, () => {
-                    form.hidden = !asking;
-                });
-            } else {
-                form.hidden = true;
-            }
+            form.hidden = !(asking && loaded);
             show_score(book, index === count);
         },
         hide() {

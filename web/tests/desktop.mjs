@@ -14,10 +14,11 @@
 //                                                     a window of its own
 //   await desktop.press('Tab', 'shift+Tab', ...)      keys as a learner presses
 //                                                     them, through the X server
-//   await desktop.hear(PATTERN, { after })            the next utterance that
+//   await desktop.hear(PATTERN)                       the next utterance that
 //                                                     matches, waited for (20 s
-//                                                     at most); `after` keys to
-//                                                     press first, once
+//                                                     at most)
+//   desktop.skip()                                    what was heard so far
+//                                                     counts as heard
 //   desktop.since(MARK)                               the utterances heard since
 //                                                     desktop.mark()
 //   await browser.close(); await desktop.close()
@@ -171,7 +172,7 @@ export async function start_desktop(scratch) {
         throw new Error(`speech-dispatcher ended: ${speech.log()}`);
     }
     // Orca's own messages unbuffered, a line as it comes.
-    const orca = started(start('orca', ['--replace', '--user-prefs', folder('orca')], {
+    started(start('orca', ['--replace', '--user-prefs', folder('orca')], {
         env: { ...env, PYTHONUNBUFFERED: '1' }, log: join(logs, 'orca.log'),
     }));
 
@@ -183,8 +184,6 @@ export async function start_desktop(scratch) {
     });
     let consumed = 0;
     const desktop = {
-        env, logs,
-        heard,
         mark: () => heard().length,
         since: (mark) => heard().slice(mark),
         async press(...keys) {
@@ -198,10 +197,8 @@ export async function start_desktop(scratch) {
             }
         },
         // The next utterance from where the last hear() left off that
-        // matches `pattern`: its index and text. `after`: keys to press
-        // first.
-        async hear(pattern, { after = [], limit = hear_limit } = {}) {
-            await desktop.press(...after);
+        // matches `pattern`: its index and text.
+        async hear(pattern) {
             const began = Date.now();
             for (;;) {
                 const all = heard();
@@ -210,8 +207,8 @@ export async function start_desktop(scratch) {
                     consumed = found + 1;
                     return { index: found, ...all[found] };
                 }
-                if (Date.now() - began > limit) {
-                    throw new Error(`not heard in ${limit / 1000} s: ${pattern}; heard since the last words waited for:\n${
+                if (Date.now() - began > hear_limit) {
+                    throw new Error(`not heard in ${hear_limit / 1000} s: ${pattern}; heard since the last words waited for:\n${
                         all.slice(consumed).map((said) => `  ${said.language} ${said.text}`).join('\n')}`);
                 }
                 await sleep(50);
@@ -244,7 +241,6 @@ export async function start_desktop(scratch) {
                 await end(child);
             }
         },
-        orca,
     };
     // Orca is up when it says so.
     await desktop.hear(/^Screen reader on/);

@@ -317,6 +317,8 @@ async function launch_webkit(_require, { scratch }) {
                     await new Promise((resolve) => setTimeout(resolve, 50));
                 }
             };
+            // Two frames of the page drawn.
+            const painted = () => evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
             await goto(url);
             return {
                 goto,
@@ -338,13 +340,13 @@ async function launch_webkit(_require, { scratch }) {
                     // the next frame (the source's marks brought into
                     // view) would otherwise move it between the driver's
                     // finding its centre and clicking there.
-                    await evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
+                    await painted();
                     const element = await session('POST', '/element', { using: 'css selector', value: selector });
                     await session('POST', `/element/${Object.values(element)[0]}/click`);
                 },
                 async screenshot(path) {
                     // A screenshot can show an earlier frame: wait for a paint.
-                    await evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
+                    await painted();
                     writeFileSync(path, Buffer.from(await session('GET', '/screenshot'), 'base64'));
                 },
                 errors: () => null,

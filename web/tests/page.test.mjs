@@ -1082,10 +1082,10 @@ const answer_of = (line) => {
     const { fields, output } = normal_run[line - 1];
     return output === null ? fields : { ...fields, output: output.join(' ') };
 };
-// What the field that has the focus is told of, by its aria-describedby.
-// The focused field's name and description, as a screen reader is given
-// it: the text of each element it names, in order, less what is hidden
-// from it (a sign said in words).
+// The focused field's name and what it is told of by its
+// aria-describedby, as a screen reader is given it: the text of each
+// element it names, in order, less what is hidden from it (a sign said in
+// words).
 const focused_description = async (page) => {
     // The focus goes to the field a frame after the check.
     await page.wait_for(() => document.activeElement?.getAttribute('aria-invalid') === 'true');
@@ -1616,10 +1616,8 @@ checks.push({
 
 // What the live regions say: every change of text in a region that a
 // screen reader speaks (aria-live, role status or alert), in order, from
-// when the page has made its first announcement, which it makes once it
-// has loaded (dom.mjs's when_loaded).
+// now: after what the page says once it has loaded.
 const listen = async (page) => {
-    await page.wait_for(() => document.getElementById('announce').textContent !== '');
     await page.evaluate(() => {
         globalThis.said = [];
         const regions = [...document.querySelectorAll('[aria-live]:not([aria-live="off"]), [role="status"], [role="alert"]')];
@@ -2060,9 +2058,20 @@ for (const engine_name of engines) {
                 const page = await engine.open(url, { ...check.view, init: init || undefined });
                 try {
                     if (check.loaded !== false) {
-                        // The run shown, or a problem that stops it.
+                        // The run shown, or a problem that stops it; and
+                        // what the page does once it has loaded (its forms
+                        // shown, its first announcement, two frames after
+                        // the load event: dom.mjs's when_loaded) done.
                         await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent) ||
                             !document.getElementById('problem').hidden);
+                        await page.evaluate(() => new Promise((resolve) => {
+                            const later = () => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)));
+                            if (document.readyState === 'complete') {
+                                later();
+                            } else {
+                                addEventListener('load', later, { once: true });
+                            }
+                        }));
                         await assert_no_error(page);
                     }
                     await check.run(page, {
