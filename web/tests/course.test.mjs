@@ -25,7 +25,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { suspend_limit } from '../course.mjs';
 import { answer_fields, answer_longest, write_record } from '../kept.mjs';
-import { engine_names, launch } from './engines.mjs';
+import { engine_names, launch, page_settled } from './engines.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
 // The npm packages' own files, as npm installed them from the lock file.
@@ -143,8 +143,12 @@ const lms_at = (address, { data = null, refuse = null } = {}) =>
 // FUNCTION, run in the lesson's window.
 const in_lesson = (page, fn, ...values) => page.evaluate(new Function('values',
     `const lesson = document.getElementById('lesson').contentWindow; return (${fn})(lesson, ...values);`), values);
-const lesson_ready = (page) => page.wait_for(() => /\S/.test(document.getElementById('lesson')?.contentDocument
-    ?.getElementById('progress')?.textContent ?? ''));
+// The lesson's run shown, and what the page does once it has loaded done.
+const lesson_ready = async (page) => {
+    await page.wait_for(() => /\S/.test(document.getElementById('lesson')?.contentDocument
+        ?.getElementById('progress')?.textContent ?? ''));
+    await in_lesson(page, page_settled);
+};
 const lesson_text = (page, id) => in_lesson(page, (lesson, id) => lesson.document.getElementById(id).textContent, id);
 // Check, as the learner clicks it, at the step shown, and on to the next.
 const check_and_next = (page) => in_lesson(page, (lesson) => {

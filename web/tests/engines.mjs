@@ -365,6 +365,21 @@ async function launch_webkit(_require, { scratch }) {
     };
 }
 
+// Run in a page (its window `view`): resolves once what the page does
+// after it has loaded is done, its forms shown and its first announcement
+// made two frames after the load event (dom.mjs's when_loaded): two frames
+// and a task from the load event or from now, whichever is later.
+export function page_settled(view = window) {
+    return new Promise((resolve) => {
+        const later = () => view.requestAnimationFrame(() => view.requestAnimationFrame(() => view.setTimeout(resolve)));
+        if (view.document.readyState === 'complete') {
+            later();
+        } else {
+            view.addEventListener('load', later, { once: true });
+        }
+    });
+}
+
 const launchers = { chromium: launch_chromium, firefox: launch_firefox, webkit: launch_webkit };
 export const engine_names = Object.keys(launchers);
 

@@ -40,7 +40,7 @@ import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { gunzipSync, gzipSync } from 'node:zlib';
 
-import { engine_names, launch } from './engines.mjs';
+import { engine_names, launch, page_settled } from './engines.mjs';
 import { insertion_check, normal_run, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
 import { fields_of } from '../questions.mjs';
@@ -2064,14 +2064,7 @@ for (const engine_name of engines) {
                         // the load event: dom.mjs's when_loaded) done.
                         await page.wait_for(() => /\S/.test(document.getElementById('progress').textContent) ||
                             !document.getElementById('problem').hidden);
-                        await page.evaluate(() => new Promise((resolve) => {
-                            const later = () => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(resolve)));
-                            if (document.readyState === 'complete') {
-                                later();
-                            } else {
-                                addEventListener('load', later, { once: true });
-                            }
-                        }));
+                        await page.evaluate(page_settled);
                         await assert_no_error(page);
                     }
                     await check.run(page, {
