@@ -1,12 +1,13 @@
 // Builds celdemo.html, one self-contained page: the template with its
-// style, the WASI host, the drawing and the page's script inlined as one
-// module script, the program's WebAssembly module inlined gzipped, in
-// base64 (the page unpacks it with the browser's own DecompressionStream),
-// and
-// the source the module was compiled from, as it is. The page's
-// Content-Security-Policy allows exactly that script and style, by their
-// hashes, WebAssembly compilation and the page's empty icon; nothing
-// else, and no network at all.
+// style; the page's script (page.mjs, with the WASI host, the drawing and
+// all the first view needs) inlined as one module script, and what waits
+// (later.mjs) inlined as text that the page runs itself; the program's
+// WebAssembly module inlined gzipped, in base64 (the page unpacks it with
+// the browser's own DecompressionStream); and the source the module was
+// compiled from, as it is, a line an element. The page's Content-Security-Policy allows
+// exactly those two scripts and that style, by their hashes, WebAssembly
+// compilation and the page's empty icon; nothing else, and no network at
+// all.
 //
 // The program's licence goes in the page too, as it goes with every copy.
 // The scripts are made as small as they go by terser, from the build's
@@ -28,43 +29,62 @@ const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
 const { minify } = createRequire(join(tools, 'package.json'))('terser');
 
-// The page's script imports the host, the drawing and the rest; each
-// module, and each that it imports, comes before whatever imports it,
-// once, and the imports go. One scope then holds them all (terser refuses
-// a name declared twice), and their exports go too: nothing imports the
-// page's script, so terser may shorten every name and drop what no one
-// uses.
+// Each of the page's two scripts is one module and every module it
+// imports: page.mjs, all that the first view needs, and later.mjs, the
+// rest (later.mjs says why). Each module, and each that it imports, comes
+// before whatever imports it, once, and the imports go. One scope then
+// holds them all (terser refuses a name declared twice), and their
+// exports go too: nothing imports either script, so terser may shorten
+// every name and drop what no one uses. A module that both need is in
+// both, each keeping only what it uses.
 const import_line = /^import \{[^}]*\} from '\.\/([\w]+\.mjs)';\n/gm;
-const inlined = [];
-const inline = (name) => {
-    for (const [, imported] of source(name).matchAll(import_line)) {
-        if (!inlined.includes(imported)) {
-            inline(imported);
-        }
-    }
-    inlined.push(name);
-};
-inline('page.mjs');
-if (inlined.length === 1) {
-    throw new Error('page.mjs imports nothing: the host and the drawing are missing');
-}
 const export_word = /^export (?=(async )?(function|const|class) )/gm;
-const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '').replace(export_word, '')).join('\n'),
-    { module: true, compress: { passes: 2 }, format: { comments: false } });
-const script = `\n${code}\n`;
+async function bundle(entry) {
+    const inlined = [];
+    const inline = (name) => {
+        for (const [, imported] of source(name).matchAll(import_line)) {
+            if (!inlined.includes(imported)) {
+                inline(imported);
+            }
+        }
+        inlined.push(name);
+    };
+    inline(entry);
+    if (inlined.length === 1) {
+        throw new Error(`${entry} imports nothing: what it runs is missing`);
+    }
+    const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '').replace(export_word, '')).join('\n'),
+        { module: true, compress: { passes: 2 }, format: { comments: false } });
+    return { code, inlined };
+}
+const first = await bundle('page.mjs');
+const waiting = await bundle('later.mjs');
+// What later.mjs brings must stay out of the first script, or it is
+// compiled before the first drawing again.
+const brought = [...source('later.mjs').matchAll(import_line)].map(([, imported]) => imported)
+    .filter((imported) => first.inlined.includes(imported));
+if (brought.length > 0) {
+    throw new Error(`page.mjs imports ${brought.join(', ')}, which later.mjs brings after the first view`);
+}
+// The first script's every function is compiled as the page is read, at
+// once (V8's hint; other engines read a comment): nearly all of them run
+// for the first view, and compiled one by one as each is first called
+// they take longer.
+const script = `\n//# allFunctionsCalledOnLoad\n${first.code}\n`;
+const later = `\n${waiting.code}\n`;
 const style = `\n${source('page.css')}`;
-for (const [name, text] of [['script', script], ['style', style]]) {
+for (const [name, text] of [['script', script], ['later script', later], ['style', style]]) {
     if (/<\/(script|style)/i.test(text)) {
         throw new Error(`the ${name} would end its element early`);
     }
 }
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-// The page allows its own script and style, WebAssembly, and nothing
+// The page allows its own scripts and style, WebAssembly, and nothing
 // else: `more` are what the site also needs.
 const policy_of = (more) => [
     "default-src 'none'",
-    `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+    `script-src ${hash(script)} ${hash(later)} 'wasm-unsafe-eval'`,
     `style-src ${hash(style)}`,
     ...more,
     "base-uri 'none'",
@@ -77,9 +97,14 @@ const common = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
+    LATER: later,
     MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
     SOURCE_NAME: escape_html(basename(source_path)),
-    SOURCE: escape_html(readFileSync(source_path, 'utf8')),
+    // The source a line an element, numbered as the compiler counts,
+    // the line ends the elements' own: as the page shows and marks it
+    // (source_view.mjs), with no script needed to split it.
+    SOURCE: readFileSync(source_path, 'utf8').replace(/\n$/, '').split('\n')
+        .map((line, i) => `<span data-line="${i + 1}">${escape_html(line)}</span>`).join(''),
 };
 // The template with each placeholder filled once; nothing inserted is read
 // again.

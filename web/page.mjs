@@ -20,15 +20,12 @@
 // update(), which has the view (page_view.mjs) write what view_of says of
 // it. The handlers below answer, each group, to one thing: stepping and
 // its keys, the settings and the address, the kept answers and the
-// course, paper.
+// course, paper. What the first view does not need (later.mjs) comes in a
+// script of its own, run once the first step is on the screen.
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
-import { answer_book, check_summary } from './answers.mjs';
 import { after_frames, when_loaded } from './dom.mjs';
-import { answer_keeping } from './keeping.mjs';
 import { follow_table_links } from './memory_table.mjs';
-import { install_paper } from './paper.mjs';
-import { predict_mode } from './prediction.mjs';
 import { source_view } from './source_view.mjs';
 import { lines_of, change_not_made } from './steps.mjs';
 import {
@@ -87,41 +84,25 @@ function update(change, { scroll = false } = {}) {
     view.render(view_of(state, { statement, source_name }), state, { scroll });
 }
 
-// Predict mode's form, on the answer book of the run shown: Check judges
-// the answers given to the step shown and keeps them. All right, it says
-// how it went, then the step. With a field wrong, the focus goes to the
-// first one, which says how it went and why (its description), then the
-// step is said, each in a frame of its own: a screen reader speaks a
-// focus and a live region's change made in one frame in either order, and
-// says a description written in the frame that focuses its field twice
-// (Orca, in Chromium).
-const predicting = () => state?.applied.mode === 'predict';
-const predict = predict_mode({
-    form: element('prediction'), score: element('score'),
-    check: (given) => {
-        const { verdicts } = state.book.answer(state.shown, given);
-        const summary = check_summary(verdicts, state.run.steps[state.shown - 1]?.line);
-        const right = Object.values(verdicts).every((verdict) => verdict.right);
-        update(right ? { said_first: summary, checked: summary } : { checked: summary, quiet: true });
-        keep_answers();
-        report_to_course();
-        if (right) {
-            // The learner goes on: Next in view, where the question has
-            // taken the screen (a phone's).
-            steps.next.scrollIntoView({ block: 'nearest' });
-        } else {
-            const checked = state;
-            const next_frame = (then) => after_frames(window, 1, () => state === checked && then());
-            next_frame(() => {
-                predict.focus_wrong();
-                next_frame(() => update({}));
-            });
-        }
-    },
+// Predict mode's form, on the answer book of the run shown (later.mjs):
+// null until the page has it.
+let predict = null;
+const view = page_view(document, {
+    source, source_name, steps,
+    predict: { show: (...shown) => predict?.show(...shown), hide: () => predict?.hide() },
 });
-const view = page_view(document, { source, source_name, predict, steps });
 
 // --- Stepping, and its keys -------------------------------------------
+
+// The address, with `search` and `hash`, written only where it changes:
+// each write is a round trip to the browser, a millisecond or more at
+// load.
+function set_address(search, hash) {
+    const address = `${location.pathname}${search}${hash}`;
+    if (address !== `${location.pathname}${location.search}${location.hash}`) {
+        history.replaceState(null, '', address);
+    }
+}
 
 // Goes to line `line`, or the nearest there is; to the step that ends the
 // run for 'report' or 'stopped', or past the last line of a run that ended
@@ -129,7 +110,7 @@ const view = page_view(document, { source, source_name, predict, steps });
 // is said before the step.
 function go_to(line, said_first = null) {
     const shown = step_at(state.run, line);
-    history.replaceState(null, '', fragment_of(state.run, shown));
+    set_address(location.search, fragment_of(state.run, shown));
     update({ shown, at_step: true, said_first }, { scroll: true });
     keep_answers();
     if (shown === state.run.steps.length) {
@@ -197,9 +178,7 @@ const choice_controls = { situation: element('situation'), cut: element('cut'), 
     cut_after: element('cut-after'), mode: element('mode') };
 const choices = () => Object.fromEntries(Object.entries(choice_controls).map(([name, control]) => [name, control.value]));
 // The address says the run shown, whatever the controls hold.
-const write_address = () => {
-    history.replaceState(null, '', `${location.pathname}${write_choices(location.search, state.applied)}${location.hash}`);
-};
+const write_address = () => set_address(write_choices(location.search, state.applied), location.hash);
 
 // A new run with the settings `applied`, its answers taken back where
 // predict mode has kept them: the problem, where what was kept was not
@@ -209,8 +188,7 @@ function start(applied) {
     if (made === null) {
         return false;
     }
-    state = { run: made, applied, shown: 0, at_step: false, book: answer_book(made, { statement, source_name }), checked: null,
-        said_first: null, quiet: false };
+    state = { run: made, applied, shown: 0, at_step: false, book: new_book(made), checked: null, said_first: null, quiet: false };
     return true;
 }
 
@@ -219,7 +197,7 @@ function start(applied) {
 // is there to be asked.
 function show_from(line) {
     if (line === null && !predicting()) {
-        history.replaceState(null, '', location.pathname + location.search);
+        set_address(location.search, '');
         update({ shown: state.run.steps.length, at_step: false });
         keep_answers();
     } else {
@@ -247,7 +225,11 @@ function run_again() {
 }
 element('controls').addEventListener('submit', (event) => {
     event.preventDefault();
-    run_again();
+    if (later === null) {
+        run_later().then(run_again);
+    } else {
+        run_again();
+    }
 });
 // Enter in one of the form's selects runs it, as in one of its fields.
 element('controls').addEventListener('keydown', (event) => {
@@ -310,7 +292,8 @@ function show_address() {
         return false;
     }
     // Opened by a course's LMS: its attempt, at the run it launched.
-    keeping.connect(run_key(state.applied));
+    launched = run_key(state.applied);
+    connect();
     const kept = restore_answers();
     if (kept.problem !== null) {
         problems.push(kept.problem);
@@ -333,15 +316,93 @@ function show_address() {
     return true;
 }
 
+// --- What the first view does not need -------------------------------
+
+// Predict mode's form and its answers, the kept answers and the course,
+// and paper (later.mjs): kept in the page as text, run once the first
+// step is on the screen, or before the first view where the run is in
+// predict mode. `later` is what it offers, null until then.
+let later = null;
+let later_run = null;
+function run_later() {
+    later_run ??= new Promise((resolve) => {
+        document.addEventListener('celdemo-later', (event) => {
+            take_later(event.detail);
+            resolve();
+        }, { once: true });
+        const script = document.createElement('script');
+        script.type = 'module';
+        script.textContent = element('later').textContent;
+        document.body.append(script);
+    });
+    return later_run;
+}
+
+// An answer book for the run `made` (answers.mjs), or null until the
+// page has it; a run shown by then is given one, and only predict mode,
+// which waits for it, reads it.
+const new_book = (made) => later?.answer_book(made, { statement, source_name }) ?? null;
+
+function take_later(offered) {
+    later = offered;
+    predict = later.predict_mode({ form: element('prediction'), score: element('score'), check: check_answers });
+    keeping = later.answer_keeping({
+        window, learner, told: (text) => show_problem(text, { fatal: false }),
+        answers: { answers: () => state.book.answers(), restore: (kept) => state.book.restore(kept), score: () => state.book.score() },
+    });
+    install_paper();
+    if (state !== null && state.book === null) {
+        state = { ...state, book: new_book(state.run) };
+    }
+    connect();
+    performance.mark('celdemo-later');
+}
+
+// Predict mode's Check judges the answers given to the step shown and
+// keeps them. All right, it says how it went, then the step. With a field
+// wrong, the focus goes to the first one, which says how it went and why
+// (its description), then the step is said, each in a frame of its own:
+// a screen reader speaks a focus and a live region's change made in one
+// frame in either order, and says a description written in the frame
+// that focuses its field twice (Orca, in Chromium).
+const predicting = () => state?.applied.mode === 'predict';
+function check_answers(given) {
+    const { verdicts } = state.book.answer(state.shown, given);
+    const summary = later.check_summary(verdicts, state.run.steps[state.shown - 1]?.line);
+    const right = Object.values(verdicts).every((verdict) => verdict.right);
+    update(right ? { said_first: summary, checked: summary } : { checked: summary, quiet: true });
+    keep_answers();
+    report_to_course();
+    if (right) {
+        // The learner goes on: Next in view, where the question has
+        // taken the screen (a phone's).
+        steps.next.scrollIntoView({ block: 'nearest' });
+    } else {
+        const checked = state;
+        const next_frame = (then) => after_frames(window, 1, () => state === checked && then());
+        next_frame(() => {
+            predict.focus_wrong();
+            next_frame(() => update({}));
+        });
+    }
+}
+
 // --- The kept answers, and the course ---------------------------------
 
 // The learner's answers, kept under the run they belong to, with the
-// step they are at and their name (keeping.mjs).
+// step they are at and their name (keeping.mjs); null until the page has
+// them, which predict mode waits for.
 const learner = element('learner-name');
-const keeping = answer_keeping({
-    window, learner, told: (text) => show_problem(text, { fatal: false }),
-    answers: { answers: () => state.book.answers(), restore: (kept) => state.book.restore(kept), score: () => state.book.score() },
-});
+let keeping = null;
+// The run that a course's LMS launched the page at, until the page has
+// connected to the course, if any.
+let launched = null;
+function connect() {
+    if (keeping !== null && launched !== null) {
+        keeping.connect(launched);
+        launched = null;
+    }
+}
 function keep_answers() {
     if (state !== null && predicting()) {
         keeping.keep(run_key(state.applied), state.shown);
@@ -368,11 +429,11 @@ function report_to_course() {
 learner.addEventListener('input', keep_answers);
 element('forget').addEventListener('click', () => {
     keeping.forget(run_key(state.applied));
-    state = { ...state, book: answer_book(state.run, { statement, source_name }), checked: null };
+    state = { ...state, book: new_book(state.run), checked: null };
     go_to(1, 'Your answers to this run are forgotten.');
 });
 addEventListener('pagehide', () => {
-    if (state !== null) {
+    if (state !== null && keeping !== null) {
         keeping.leave(run_key(state.applied), predicting() ? state.shown : null);
     }
 });
@@ -389,36 +450,48 @@ function settings_words() {
 }
 // The normal run's lines, for the worksheet's rows, run once when asked.
 let normal_lines = null;
-install_paper({
-    handout: element('handout'), print: element('print'), save: element('save-drawing'), drawing: element('drawing'),
-    answer_key: element('answer-key'), learner,
-    now: () => {
-        if (state === null) {
-            return null;
-        }
-        normal_lines ??= lines_of(run(program.bytes, { compiled: program.compiled }).stdout);
-        const { run: { result, steps: run_steps, output_lines, complete, change }, shown, book } = state;
-        const shown_view = view_of(state, { statement, source_name });
-        return {
-            result, steps: run_steps, output_lines, complete, shown, settings: settings_words(), predicting: predicting(),
-            asking: predicting() && book.asking(shown), answers: book.answers(), change,
-            normal_lines, source_line: (number) => source.line(number)?.textContent ?? '',
-            score: shown_view.score, caption: shown_view.list?.caption ?? '',
-        };
-    },
-});
+function install_paper() {
+    later.install_paper({
+        handout: element('handout'), print: element('print'), save: element('save-drawing'), drawing: element('drawing'),
+        answer_key: element('answer-key'), learner,
+        now: () => {
+            if (state === null) {
+                return null;
+            }
+            normal_lines ??= lines_of(run(program.bytes, { compiled: program.compiled }).stdout);
+            const { run: { result, steps: run_steps, output_lines, complete, change }, shown, book } = state;
+            const shown_view = view_of(state, { statement, source_name });
+            return {
+                result, steps: run_steps, output_lines, complete, shown, settings: settings_words(), predicting: predicting(),
+                asking: predicting() && book.asking(shown), answers: book.answers(), change,
+                normal_lines, source_line: (number) => source.line(number)?.textContent ?? '',
+                score: shown_view.score, caption: shown_view.list?.caption ?? '',
+            };
+        },
+    });
+}
 
 // --- Start ------------------------------------------------------------
+
+// Bytes from base64: by the browser's own decoder where it has one, a
+// tenth of the time of a loop over atob's text.
+function from_base64(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') {
+        return Uint8Array.fromBase64(text);
+    }
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) {
+        bytes[i] = binary.charCodeAt(i);
+    }
+    return bytes;
+}
 
 // The module from the page, unpacked and compiled by the browser:
 // { bytes, compiled }, or null if it is not a module.
 async function inlined_module() {
     try {
-        const text = atob(element('program').textContent.trim());
-        const packed = new Uint8Array(text.length);
-        for (let i = 0; i < text.length; ++i) {
-            packed[i] = text.charCodeAt(i);
-        }
+        const packed = from_base64(element('program').textContent.trim());
         // Read part by part, each ready at once: a Response would hand the
         // bytes over only in a later task, some 30 ms after.
         const unpacker = new DecompressionStream('gzip');
@@ -459,11 +532,18 @@ if (typeof WebAssembly !== 'object') {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else {
         set_usable(true);
+        // Predict mode asks from its first view, with what waits.
+        if (read_choices(location.search).choices.mode === 'predict') {
+            await run_later();
+        }
         if (show_address()) {
             performance.mark('celdemo-transcript-shown');
         }
     }
 }
+// What waits, once the first view is on the screen; with a problem that
+// stops the page too, which still prints.
+after_frames(window, 1, run_later);
 // The settings, shown only once they hold what the address asks and the
 // page has loaded (dom.mjs): a select set or shown where a screen reader
 // can see it may be taken for where the reader is (Orca, in Chromium,

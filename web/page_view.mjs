@@ -4,7 +4,7 @@
 // progress, the step buttons, the list drawn, in words and as a table,
 // the source's marks, predict mode's form, and the announcement, said
 // once a step.
-import { make, when_loaded } from './dom.mjs';
+import { after_frames, make, when_loaded } from './dom.mjs';
 import { draw_list } from './drawing.mjs';
 import { fill_memory_table } from './memory_table.mjs';
 
@@ -62,18 +62,31 @@ export function page_view(document, { source, source_name, predict, steps }) {
         elements.stderr.replaceChildren(found[1], link, found[4]);
     };
 
+    // The list the table waits to show, while it waits.
+    let table_due = null;
+    const fill_table = (list) => fill_memory_table(elements.memory_table, list.state, { when: list.when, changed: list.changed });
     const draw = (list) => {
         // The first drawing is laid out for the drawing's own font, and
-        // again, for the reader's, as the browser lays out the page.
+        // again, for the reader's, as the browser lays out the page. The
+        // table, below it, is filled once that frame is painted: the first
+        // drawing comes sooner.
         drawn_state = list.state;
         draw_list(elements.drawing, list.state, 'arrowhead', { styled: drawn });
-        if (!drawn) {
-            drawn = true;
-            requestAnimationFrame(() => draw_list(elements.drawing, drawn_state));
-        }
         elements.memory_text.textContent = list.caption;
         elements.memory_words.textContent = list.spoken;
-        fill_memory_table(elements.memory_table, list.state, { when: list.when, changed: list.changed });
+        if (!drawn) {
+            drawn = true;
+            table_due = list;
+            requestAnimationFrame(() => draw_list(elements.drawing, drawn_state));
+            after_frames(document.defaultView, 1, () => {
+                fill_table(table_due);
+                table_due = null;
+            });
+        } else if (table_due !== null) {
+            table_due = list;
+        } else {
+            fill_table(list);
+        }
     };
 
     return {

@@ -15,19 +15,15 @@ export function key(mark, numbers, word) {
     return make(document, 'span', { class: 'key', 'data-mark': mark }, line_list(numbers, word));
 }
 
-// The source in `box` (a pre holding one code element), its marks said in
-// `told` and the file named `name`:
+// The source in `box` (a pre holding one code element that holds a span
+// for each line, its number as `data-line`, as the build writes it), its
+// marks said in `told` and the file named `name`:
 //   line(N)     the element of line N
 //   mark(step, { ahead, explained })
 //               marks the lines that the step marks, and says so: as what
 //               will run for it where `ahead`; with line `explained` marked
 //               as the one that an answer's explanation names
 export function source_view(box, told, name) {
-    // The line ends are the elements' own.
-    const code = box.querySelector('code');
-    code.replaceChildren(...code.textContent.replace(/\n$/, '').split('\n').map((text, i) => {
-        return make(document, 'span', { 'data-line': i + 1 }, text);
-    }));
     const line = (number) => box.querySelector(`[data-line="${number}"]`);
 
     // The marked lines, brought into view inside the source's own box,
