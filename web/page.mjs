@@ -531,11 +531,12 @@ if (typeof WebAssembly !== 'object') {
     if (program === null) {
         show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
     } else {
-        set_usable(true);
-        // Predict mode asks from its first view, with what waits.
+        // Predict mode asks from its first view, with what waits; until
+        // then the page is as it was written, nothing usable.
         if (read_choices(location.search).choices.mode === 'predict') {
             await run_later();
         }
+        set_usable(true);
         if (show_address()) {
             performance.mark('celdemo-transcript-shown');
         }
