@@ -1,11 +1,11 @@
 // Builds celdemo.html, one self-contained page: the template with its
 // style; the page's script (page.mjs, with the WASI host, the drawing and
-// all the first view needs) inlined as one module script, and what waits
-// (later.mjs) inlined as text that the page runs itself; the program's
-// WebAssembly module inlined gzipped, in base64 (the page unpacks it with
-// the browser's own DecompressionStream); and the source the module was
-// compiled from, as it is, a line an element. The page's Content-Security-Policy allows
-// exactly those two scripts and that style, by their hashes, WebAssembly
+// all the first view needs) inlined as one module script; what waits
+// (later.mjs) and the program's WebAssembly module inlined gzipped, in
+// base64, which the page unpacks with the browser's own
+// DecompressionStream; and the source the module was compiled from, as it
+// is, a line an element. The page's Content-Security-Policy allows exactly
+// those two scripts and that style, by their hashes, WebAssembly
 // compilation and the page's empty icon; nothing else, and no network at
 // all.
 //
@@ -97,7 +97,7 @@ const common = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
-    LATER: later,
+    LATER: gzipSync(later, { level: 9 }).toString('base64'),
     MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
     SOURCE_NAME: escape_html(basename(source_path)),
     // The source a line an element, numbered as the compiler counts,

@@ -1,10 +1,10 @@
 // What the page's first view does not need: predict mode's form and its
 // answers, the kept answers and the course, paper. The build puts it in a
-// script of its own, kept in the page as text; the page runs it once the
-// first step is shown, or before it where the run asks for predict mode
-// (page.mjs), and takes what it offers from the event it sends. A script
-// in the page is compiled as the browser reads the page, before the first
-// drawing; this one is compiled when it is run.
+// script of its own, kept in the page gzipped; the page runs it once it
+// has loaded, or before its first view where the run asks for predict
+// mode (page.mjs), and takes what it offers from the event it sends. A
+// script in the page is compiled as the browser reads the page, before
+// the first drawing; this one is compiled when it is run.
 import { answer_book, check_summary } from './answers.mjs';
 import { answer_keeping } from './keeping.mjs';
 import { install_paper } from './paper.mjs';

@@ -21,7 +21,7 @@
 // it. The handlers below answer, each group, to one thing: stepping and
 // its keys, the settings and the address, the kept answers and the
 // course, paper. What the first view does not need (later.mjs) comes in a
-// script of its own, run once the first step is on the screen.
+// script of its own, run once the page has loaded.
 import { default_choices, last_line_to_point_after, read_choices, read_step, write_choices } from './address.mjs';
 import { run } from './wasi_host.mjs';
 import { after_frames, when_loaded } from './dom.mjs';
@@ -319,22 +319,23 @@ function show_address() {
 // --- What the first view does not need -------------------------------
 
 // Predict mode's form and its answers, the kept answers and the course,
-// and paper (later.mjs): kept in the page as text, run once the first
-// step is on the screen, or before the first view where the run is in
-// predict mode. `later` is what it offers, null until then.
+// and paper (later.mjs): kept in the page gzipped, unpacked and run once
+// the page has loaded and said what it says at load, or before the first
+// view where the run is in predict mode. `later` is what it offers, null
+// until then.
 let later = null;
 let later_run = null;
 function run_later() {
-    later_run ??= new Promise((resolve) => {
+    later_run ??= unpacked('later').then((bytes) => new Promise((resolve) => {
         document.addEventListener('celdemo-later', (event) => {
             take_later(event.detail);
             resolve();
         }, { once: true });
         const script = document.createElement('script');
         script.type = 'module';
-        script.textContent = element('later').textContent;
+        script.textContent = new TextDecoder().decode(bytes);
         document.body.append(script);
-    });
+    }));
     return later_run;
 }
 
@@ -487,28 +488,35 @@ function from_base64(text) {
     return bytes;
 }
 
+// The bytes that the page's element `id` holds gzipped, in base64,
+// unpacked by the browser.
+async function unpacked(id) {
+    const packed = from_base64(element(id).textContent.trim());
+    // Read part by part, each ready at once: a Response would hand the
+    // bytes over only in a later task, some 30 ms after.
+    const unpacker = new DecompressionStream('gzip');
+    const writer = unpacker.writable.getWriter();
+    writer.write(packed);
+    writer.close();
+    const reader = unpacker.readable.getReader();
+    const parts = [];
+    for (let part = await reader.read(); !part.done; part = await reader.read()) {
+        parts.push(part.value);
+    }
+    const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+        bytes.set(part, at);
+        at += part.length;
+    }
+    return bytes;
+}
+
 // The module from the page, unpacked and compiled by the browser:
 // { bytes, compiled }, or null if it is not a module.
 async function inlined_module() {
     try {
-        const packed = from_base64(element('program').textContent.trim());
-        // Read part by part, each ready at once: a Response would hand the
-        // bytes over only in a later task, some 30 ms after.
-        const unpacker = new DecompressionStream('gzip');
-        const writer = unpacker.writable.getWriter();
-        writer.write(packed);
-        writer.close();
-        const reader = unpacker.readable.getReader();
-        const parts = [];
-        for (let part = await reader.read(); !part.done; part = await reader.read()) {
-            parts.push(part.value);
-        }
-        const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
-        let at = 0;
-        for (const part of parts) {
-            bytes.set(part, at);
-            at += part.length;
-        }
+        const bytes = await unpacked('program');
         return { bytes, compiled: new WebAssembly.Module(bytes) };
     } catch {
         return null;
@@ -542,9 +550,12 @@ if (typeof WebAssembly !== 'object') {
         }
     }
 }
-// What waits, once the first view is on the screen; with a problem that
-// stops the page too, which still prints.
-after_frames(window, 1, run_later);
+// What waits, once the page has loaded and said what it says at load
+// (page_view.mjs): a screen reader takes the page, and hears it, once the
+// browser says it has loaded, which work in those frames puts off
+// (Firefox). With a problem that stops the page too, which still prints;
+// where the browser cannot unpack it, nothing needs it.
+when_loaded(document, () => run_later().catch(() => {}));
 // The settings, shown only once they hold what the address asks and the
 // page has loaded (dom.mjs): a select set or shown where a screen reader
 // can see it may be taken for where the reader is (Orca, in Chromium,
