@@ -24,6 +24,8 @@ import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { placeholders_of, words_of } from './words.mjs';
+
 const [module_path, source_path, version, output, tools, site] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
 const source = (name) => readFileSync(new URL(name, here), 'utf8');
@@ -92,6 +94,49 @@ const policy_of = (more) => [
 ].join('; ');
 
 const escape_html = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+const escape_attribute = (text) => escape_html(text).replace(/"/g, '&quot;');
+
+// The page's words, from the English catalog (words.mjs). An element that
+// names a message, data-words="KEY", holds it: its placeholders filled
+// with the element's slots (its children marked data-slot="NAME", each
+// where the message puts it, as often as it does) and its
+// data-words-NAME attributes. Anything else in such an element is a word
+// that bypasses the catalog, and stops the build. An element with
+// data-label="KEY" has the message as its aria-label. The marks go: the
+// page is English, and changes no word of its own.
+const catalog = JSON.parse(source('i18n/en.json'));
+const say = words_of(catalog, 'en');
+const with_words = /<(\w+)([^>]*?) data-words="([\w.]+)"([^>]*)>([\s\S]*?)<\/\1>/g;
+const slot = /<(\w+)[^>]*? data-slot="(\w+)"[^>]*>(?:[\s\S]*?<\/\1>)?/g;
+const words_attribute = / data-words-(\w+)="([^"]*)"/g;
+function fill_words(html) {
+    return html.replace(with_words, (_, tag, before, key, after, content) => {
+        const slots = {};
+        const rest = fill_words(content).replace(slot, (element, _tag, name) => {
+            slots[name] = element.replace(` data-slot="${name}"`, '');
+            return '';
+        });
+        if (rest.trim() !== '') {
+            throw new Error(`page.html: the element of ${key} holds words of its own: ${rest.trim()}`);
+        }
+        const attributes = `${before}${after}`;
+        const given = Object.fromEntries([...attributes.matchAll(words_attribute)].map(([, name, value]) => [name, escape_html(value)]));
+        // Each placeholder stands as a mark that no message holds, until
+        // the message's own text is escaped.
+        const mark = (name) => `\u0000${name}\u0000`;
+        const names = placeholders_of(catalog[key]?.message ?? '');
+        const text = escape_html(say(key, Object.fromEntries(names.map((name) => [name, mark(name)]))));
+        const filled = text.replace(/\u0000(\w+)\u0000/g, (__, name) => {
+            const value = slots[name] ?? given[name];
+            if (value === undefined) {
+                throw new Error(`page.html: the element of ${key} has nothing for {${name}}`);
+            }
+            return value;
+        });
+        return `<${tag}${attributes.replace(words_attribute, '')}>${filled}</${tag}>`;
+    }).replace(/ data-label="([\w.]+)"/g, (_, key) => ` aria-label="${escape_attribute(say(key))}"`);
+}
+const page_template = fill_words(source('page.html'));
 const common = {
     VERSION: version,
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
@@ -126,7 +171,7 @@ const filled = (template, values) => {
 
 // The page alone: no icon (it names an empty one, so that no browser
 // asks for one of its own), no manifest, no service worker.
-writeFileSync(output, filled(source('page.html'), {
+writeFileSync(output, filled(page_template, {
     ...common, CSP: policy_of(['img-src data:']), LINKS: '<link rel="icon" href="data:,">',
 }));
 
@@ -136,10 +181,10 @@ writeFileSync(output, filled(source('page.html'), {
 // itself, where a manifest names it as a site.
 if (site !== undefined) {
     const colour = (name) => new RegExp(`--${name}: (#[0-9a-f]{6})`).exec(source('page.css'))[1];
-    const title = /<title>([^<]*)<\/title>/.exec(source('page.html'))[1];
+    const title = say('page.title');
     const icons = [['icon.svg', 'any', 'image/svg+xml'], ['icon-192.png', '192x192', 'image/png'],
         ['icon-512.png', '512x512', 'image/png']];
-    writeFileSync(join(site, 'index.html'), filled(source('page.html'), {
+    writeFileSync(join(site, 'index.html'), filled(page_template, {
         ...common, CSP: policy_of(["img-src 'self'", "manifest-src 'self'", "worker-src 'self'"]),
         LINKS: [
             '<link rel="icon" href="icon.svg" type="image/svg+xml">',

@@ -1,0 +1,111 @@
+// The page's catalogs and their words, in Node: a message with its
+// placeholders filled and in the plural form its count calls for, in
+// English and in Arabic, which has six; a catalog held against English's
+// as the translators' check holds it, on small catalogs each with one
+// fault; every catalog of the page right; and every message of English's
+// used by the page.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { describe, test } from 'node:test';
+
+import { catalog_faults, words_of } from '../words.mjs';
+
+const i18n = new URL('../i18n/', import.meta.url);
+const read = (name) => JSON.parse(readFileSync(new URL(name, i18n), 'utf8'));
+
+describe('words', () => {
+    const catalog = {
+        'source.heading': { message: 'The source, {file}' },
+        'cells.lost': { message: { one: 'one cell lost', other: '{count} cells lost' } },
+    };
+    const arabic = {
+        'cells.lost': { message: { zero: 'z', one: 'o', two: 't', few: 'f{count}', many: 'm{count}', other: 'x{count}' } },
+    };
+    const cases = [
+        // catalog, code, key, values, words
+        [catalog, 'en', 'source.heading', { file: 'celdemo.cpp' }, 'The source, celdemo.cpp'],
+        [catalog, 'en', 'cells.lost', { count: 1 }, 'one cell lost'],
+        [catalog, 'en', 'cells.lost', { count: 3 }, '3 cells lost'],
+        [arabic, 'ar', 'cells.lost', { count: 0 }, 'z'],
+        [arabic, 'ar', 'cells.lost', { count: 1 }, 'o'],
+        [arabic, 'ar', 'cells.lost', { count: 2 }, 't'],
+        [arabic, 'ar', 'cells.lost', { count: 3 }, 'f3'],
+        [arabic, 'ar', 'cells.lost', { count: 11 }, 'm11'],
+        [arabic, 'ar', 'cells.lost', { count: 100 }, 'x100'],
+    ];
+    for (const [words, code, key, values, said] of cases) {
+        test(`${code} ${key} ${JSON.stringify(values)}`, () => {
+            assert.equal(words_of(words, code)(key, values), said);
+        });
+    }
+    test('a key the catalog lacks, or a placeholder given nothing, is the page\'s fault', () => {
+        const say = words_of(catalog, 'en');
+        assert.throws(() => say('source.title'), /no message source\.title in the en catalog/);
+        assert.throws(() => say('source.heading'), /message source\.heading of the en catalog was given no file/);
+    });
+});
+
+describe('a catalog against English\'s', () => {
+    // A counting message in every plural form of language `code`, as this
+    // Node's Intl has them (Spanish's grew a form for millions in CLDR 42).
+    const counted = (code, text) => Object.fromEntries(new Intl.PluralRules(code).resolvedOptions().pluralCategories
+        .map((category) => [category, text]));
+    const english = {
+        'step.line': { message: 'Line {line} of {complete}.' },
+        'cells.lost': { message: { one: '{count} cell lost', other: '{count} cells lost' } },
+    };
+    const cases = [
+        // what it shows, code, catalog, the faults found
+        ['a right one', 'es', {
+            'step.line': { message: 'Línea {line} de {complete}.' },
+            'cells.lost': { message: { ...counted('es', '{count} celdas perdidas'), one: 'una celda perdida' } },
+        }, []],
+        ['a right one in six forms', 'ar', {
+            'step.line': { message: 'السطر {line} من {complete}.' },
+            'cells.lost': { message: { zero: 'z', one: 'o', two: 't', few: 'f{count}', many: 'm{count}', other: 'x{count}' } },
+        }, []],
+        ['a key missing, one too many', 'es', {
+            'step.line': { message: 'Línea {line} de {complete}.' },
+            'cells.gone': { message: 'x' },
+        }, ['cells.lost: missing', 'cells.gone: not in English\'s catalog']],
+        ['a placeholder renamed', 'es', {
+            'step.line': { message: 'Línea {linea} de {complete}.' },
+            'cells.lost': { message: counted('es', '{count}') },
+        }, ['step.line: "Línea {linea} de {complete}." has the placeholders {complete, linea}, where English has {complete, line}']],
+        ['the plural forms of another language', 'ar', {
+            'step.line': { message: '{line} {complete}' },
+            'cells.lost': { message: { one: 'o', other: 'x{count}' } },
+        }, ['cells.lost: its plural forms are one, other, where ar has few, many, one, other, two, zero']],
+        ['a count turned into one message', 'es', {
+            'step.line': { message: '{line} {complete}' },
+            'cells.lost': { message: '{count} celdas' },
+        }, ['cells.lost: counts in English, and must here too']],
+        ['a code written otherwise', 'pt-br', {
+            'step.line': { message: 'Linha {line} de {complete}.' },
+            'cells.lost': { message: counted('pt-BR', '{count}') },
+        }, ['pt-br is written pt-BR']],
+        ['no language code', 'portuguese!', {}, ['portuguese! is no language code']],
+    ];
+    for (const [shows, code, catalog, faults] of cases) {
+        test(shows, () => {
+            assert.deepEqual(catalog_faults(catalog, code, english), faults);
+        });
+    }
+});
+
+describe('the page\'s catalogs', () => {
+    const english = read('en.json');
+    const codes = readdirSync(i18n).filter((name) => name.endsWith('.json')).map((name) => name.slice(0, -'.json'.length));
+    for (const code of codes) {
+        test(`${code}: right against English`, () => {
+            assert.deepEqual(catalog_faults(read(`${code}.json`), code, english), []);
+        });
+    }
+    test('every message of English\'s is used by the page', () => {
+        const web = new URL('../', import.meta.url);
+        const page = [readFileSync(new URL('page.html', web), 'utf8'),
+            ...readdirSync(web).filter((name) => name.endsWith('.mjs')).map((name) => readFileSync(new URL(name, web), 'utf8'))].join('\n');
+        const unused = Object.keys(english).filter((key) => !page.includes(`"${key}"`) && !page.includes(`'${key}'`));
+        assert.deepEqual(unused, []);
+    });
+});
