@@ -344,6 +344,9 @@ function run_later() {
 // which waits for it, reads it.
 const new_book = (made) => later?.answer_book(made, { statement, source_name }) ?? null;
 
+// What later.mjs offers, taken: predict mode's form, the kept answers
+// and paper set up, the run shown given its answer book, the course
+// connected; then marked, for whoever waits for the page to be whole.
 function take_later(offered) {
     later = offered;
     predict = later.predict_mode({ form: element('prediction'), score: element('score'), check: check_answers });
