@@ -554,11 +554,13 @@ if (typeof WebAssembly !== 'object') {
     }
 }
 // What waits, once the page has loaded and said what it says at load
-// (page_view.mjs): a screen reader takes the page, and hears it, once the
-// browser says it has loaded, which work in those frames puts off
-// (Firefox). With a problem that stops the page too, which still prints;
-// where the browser cannot unpack it, nothing needs it.
-when_loaded(document, () => run_later().catch(() => {}));
+// (page_view.mjs), a frame after that: a screen reader takes the page,
+// and hears it, once the browser says it has loaded, which work in those
+// frames puts off (Orca missed what was said at load, in Firefox, with it
+// run two frames after the load). With a problem that stops the page too,
+// which still prints; where the browser cannot unpack it, nothing needs
+// it.
+when_loaded(document, () => after_frames(window, 2, () => run_later().catch(() => {})));
 // The settings, shown only once they hold what the address asks and the
 // page has loaded (dom.mjs): a select set or shown where a screen reader
 // can see it may be taken for where the reader is (Orca, in Chromium,

@@ -35,13 +35,16 @@ export function page_view(document, { source, source_name, predict, steps }) {
     // again when it has (in Chromium).
     const at_load = { problem: '', announcement: '' };
     let loaded = false;
-    when_loaded(document, () => {
+    // It is said a frame after what else the load sets off (predict mode's
+    // form and the settings shown): said in the same frame as the form,
+    // Orca in Firefox missed it once in three loads in predict mode.
+    when_loaded(document, () => after_frames(document.defaultView, 1, () => {
         loaded = true;
         const text = [at_load.problem, at_load.announcement].filter((said) => said !== '').join(' ');
         if (text !== '') {
             elements.announce.textContent = text;
         }
-    });
+    }));
     const say = (text) => {
         if (loaded) {
             elements.announce.textContent = text;

@@ -366,16 +366,18 @@ async function launch_webkit(_require, { scratch }) {
 }
 
 // Run in a page (its window `view`): resolves once what the page does
-// after it has loaded is done, its forms shown and its first announcement
-// made two frames after the load event (dom.mjs's when_loaded): two frames
-// and a task from the load event or from now, whichever is later; and
-// once the page has run what its first view did not need (page.mjs marks
-// it 'celdemo-later').
+// after it has loaded is done, its forms shown two frames after the load
+// event (dom.mjs's when_loaded) and its first announcement a frame after
+// them (page_view.mjs): three frames and a task from the load event or
+// from now, whichever is later; and once the page has run what its first
+// view did not need (page.mjs marks it 'celdemo-later').
 export function page_settled(view = window) {
     return new Promise((resolve) => {
         const ran_later = () => view.performance.getEntriesByName('celdemo-later').length > 0;
         const done = () => (ran_later() ? resolve() : view.requestAnimationFrame(done));
-        const later = () => view.requestAnimationFrame(() => view.requestAnimationFrame(() => view.setTimeout(done)));
+        const frames = (count, then) => (count === 0 ? view.setTimeout(then)
+            : view.requestAnimationFrame(() => frames(count - 1, then)));
+        const later = () => frames(2, () => frames(1, done));
         if (view.document.readyState === 'complete') {
             later();
         } else {
