@@ -24,7 +24,7 @@ import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { placeholders_of, words_of } from './words.mjs';
+import { forms_of, placeholders_of, words_of } from './words.mjs';
 
 const [module_path, source_path, version, output, tools, site] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
@@ -124,7 +124,7 @@ function fill_words(html) {
         // Each placeholder stands as a mark that no message holds, until
         // the message's own text is escaped.
         const mark = (name) => `\u0000${name}\u0000`;
-        const names = placeholders_of(catalog[key]?.message ?? '');
+        const names = catalog[key] === undefined ? [] : forms_of(catalog[key]).flatMap(placeholders_of);
         const text = escape_html(say(key, Object.fromEntries(names.map((name) => [name, mark(name)]))));
         const filled = text.replace(/\u0000(\w+)\u0000/g, (__, name) => {
             const value = slots[name] ?? given[name];
