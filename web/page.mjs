@@ -331,10 +331,12 @@ function run_later() {
             take_later(event.detail);
             resolve();
         }, { once: true });
+        // In the head, out of what a screen reader is told of: a change in
+        // the body, even of an element it never reads, is news to it.
         const script = document.createElement('script');
         script.type = 'module';
         script.textContent = new TextDecoder().decode(bytes);
-        document.body.append(script);
+        document.head.append(script);
     }));
     return later_run;
 }

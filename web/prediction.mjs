@@ -188,7 +188,9 @@ export function predict_mode({ form, score, check }) {
     let loaded = false;
     when_loaded(form.ownerDocument, () => {
         loaded = true;
-        form.hidden = !asking;
+        if (form.hidden === asking) {
+            form.hidden = !asking;
+        }
     });
     form.querySelector('#check').addEventListener('click', () => check(fields().answers()));
     form.addEventListener('submit', (event) => event.preventDefault());
