@@ -1,13 +1,16 @@
 // The run in the page's address, in words a teacher can read and type:
 //   ?console=full-device&cut=35.next&to=14&after=10&mode=predict#line=10
 // The query holds the choices of "Run it another way" and the mode; the
-// fragment the step (#line=N, #report, #stopped). What the page does not
+// fragment the step (#line=N, #report, #stopped); `lang` the language
+// the page speaks, where the address chooses it. What the page does not
 // understand is said, never thrown, and the page shows what it can
 // instead; keys of its own that a course adds are kept as they are.
+import { language_codes } from './languages.mjs';
+import { say, say_list } from './say.mjs';
 
 // The choices, as the page's controls hold them, where the address says
 // nothing.
-export const default_choices = { situation: 'normal', cut: '', cut_to: 'null', cut_after: '6', mode: 'watch' };
+export const default_choices = { situation: 'normal', cut: '', cut_to: 'null', cut_after: '6', mode: 'watch', lang: '' };
 
 // The address's words for the console's situations.
 const console_words = { normal: 'normal', 'full-device': 'refuse_output', 'small-heap': 'small_heap' };
@@ -16,7 +19,7 @@ const target_words = ['null', '14', '21', '35', 'stray', 'outside'];
 const mode_words = ['watch', 'predict'];
 // A link may be pointed right after any line but the last.
 export const last_line_to_point_after = 11;
-const address_keys = ['console', 'cut', 'to', 'after', 'mode'];
+const address_keys = ['console', 'cut', 'to', 'after', 'mode', 'lang'];
 
 // A value as the page quotes it back: short, and only ever as text.
 const quoted = (value) => JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
@@ -40,8 +43,7 @@ export function read_choices(search) {
     const problems = [];
     const unknown = [...new Set([...query.keys()].filter((key) => !address_keys.includes(key)))];
     if (unknown.length > 0) {
-        problems.push(`The address has ${unknown.map((key) => quoted(key)).join(', ')}, which this page does not use; ` +
-            `${unknown.length === 1 ? 'it is' : 'they are'} kept as ${unknown.length === 1 ? 'it is' : 'they are'}.`);
+        problems.push(say('address.unknown', { keys: say_list(unknown.map((key) => quoted(key))), count: unknown.length }));
     }
     const value_of = (key, allowed, instead) => {
         if (!query.has(key)) {
@@ -51,29 +53,28 @@ export function read_choices(search) {
         if (allowed.includes(value)) {
             return value;
         }
-        problems.push(`The address asks for ${key}=${quoted(value)}, which this page does not know: ${instead}.`);
+        problems.push(say('address.value', { key, value: quoted(value), instead: say(instead, { last: last_line_to_point_after }) }));
         return null;
     };
-    const console_name = value_of('console', Object.keys(console_words), 'it shows the console working normally');
+    const console_name = value_of('console', Object.keys(console_words), 'address.instead.console');
     if (console_name !== null) {
         choices.situation = console_words[console_name];
     }
-    const mode = value_of('mode', mode_words, 'it shows the run to watch');
+    const mode = value_of('mode', mode_words, 'address.instead.mode');
     if (mode !== null) {
         choices.mode = mode;
     }
-    const cut = value_of('cut', link_words, 'it shows the run with no link changed');
+    choices.lang = value_of('lang', language_codes, 'address.instead.lang') ?? '';
+    const cut = value_of('cut', link_words, 'address.instead.no_change');
     const lines = Array.from({ length: last_line_to_point_after }, (_, i) => String(i + 1));
-    const to = value_of('to', target_words, 'it shows the run with no link changed');
-    const after = value_of('after', lines, `a link can be pointed right after lines 1 to ${last_line_to_point_after}, ` +
-        'so it shows the run with no link changed');
+    const to = value_of('to', target_words, 'address.instead.no_change');
+    const after = value_of('after', lines, 'address.instead.after');
     if (cut !== null && (to !== null || !query.has('to')) && (after !== null || !query.has('after'))) {
         choices.cut = cut;
         choices.cut_to = to ?? default_choices.cut_to;
         choices.cut_after = after ?? default_choices.cut_after;
     } else if (cut === null && !query.has('cut') && (query.has('to') || query.has('after'))) {
-        problems.push('The address says where to point a link and when, but not which link (cut=…): ' +
-            'it shows the run with no link changed.');
+        problems.push(say('address.no_cut'));
     }
     return { choices, problems };
 }
@@ -98,6 +99,9 @@ export function write_choices(search, choices) {
     if (choices.mode !== default_choices.mode) {
         query.append('mode', choices.mode);
     }
+    if ((choices.lang ?? default_choices.lang) !== default_choices.lang) {
+        query.append('lang', choices.lang);
+    }
     const written = query.toString();
     return written === '' ? '' : `?${written}`;
 }
@@ -114,8 +118,7 @@ export function read_step(hash) {
     }
     const match = /^#line=(\d{1,6})$/.exec(hash);
     if (match === null) {
-        return { step: null, problem: `The address asks for the step ${quoted(decoded(hash.slice(1)))}, ` +
-            'which this page does not know (#line=N, #report or #stopped): it shows the whole run.' };
+        return { step: null, problem: say('address.step', { step: quoted(decoded(hash.slice(1))) }) };
     }
     return { step: Number(match[1]), problem: null };
 }

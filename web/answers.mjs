@@ -4,15 +4,17 @@
 // the step, the answer to "How will this run end?" once given, and the
 // score, the steps right at the first try. No DOM: predict mode's form
 // (prediction.mjs) shows what this holds, and the tests check it in Node.
-import { answer_label, check, check_ending, ending_of, ending_told, ending_words, explain, question } from './questions.mjs';
+import { answer_label, check, check_ending, ending_of, ending_told, ending_words, explain, question, slip_words } from './questions.mjs';
+import { say, say_list } from './say.mjs';
 
 // A check's verdicts on step `index` (a line's number, where it asks of
 // one) in a sentence: "8 of 9 right; wrong: cell1's link."
 export function check_summary(verdicts, line) {
     const names = Object.keys(verdicts);
     const wrong = names.filter((name) => !verdicts[name].right);
-    return `${names.length - wrong.length} of ${names.length} right` +
-        `${wrong.length === 0 ? '' : `; wrong: ${wrong.map((name) => answer_label(name, line)).join(', ')}`}.`;
+    const right = { right: names.length - wrong.length, count: names.length };
+    return wrong.length === 0 ? say('check.right', right)
+        : say('check.wrong', { ...right, wrong: say_list(wrong.map((name) => answer_label(name, line))) });
 }
 
 // The answers to `run` ({ steps, output_lines, result, change }: the page's steps,
@@ -48,10 +50,12 @@ export function answer_book(run, { statement, source_name }) {
         if ('ending' in given) {
             const truth = ending_of(run.result, run.change);
             const verdict = check_ending(truth, given.ending);
-            const slip = verdict.slip === null ? '' : ` A known slip: ${verdict.slip}.`;
+            const told = ending_told(run.result, truth);
+            const ending_was = { ending: ending_words(truth), told };
             verdicts.ending = {
                 right: verdict.right,
-                words: `${verdict.right ? '' : `This run's ending: ${ending_words[truth]}.${slip} `}${ending_told(run.result, truth)}`,
+                words: verdict.right ? told : verdict.slip === null ? say('explain.ending', ending_was)
+                    : say('explain.ending.slip', { ...ending_was, slip: slip_words(verdict.slip) }),
             };
         }
         return { verdicts, line, right: Object.values(verdicts).every((verdict) => verdict.right) };

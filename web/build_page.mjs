@@ -24,6 +24,7 @@ import { createRequire } from 'node:module';
 import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
+import { direction_of, english, language_codes, own_name } from './languages.mjs';
 import { forms_of, placeholders_of, words_of } from './words.mjs';
 
 const [module_path, source_path, version, output, tools, site] = process.argv.slice(2);
@@ -62,9 +63,11 @@ async function bundle(entry) {
 const first = await bundle('page.mjs');
 const waiting = await bundle('later.mjs');
 // What later.mjs brings must stay out of the first script, or it is
-// compiled before the first drawing again.
+// compiled before the first drawing again; but for the words spoken
+// (say.mjs), which both scripts hold, each its own copy, told the
+// language by the page.
 const brought = [...source('later.mjs').matchAll(import_line)].map(([, imported]) => imported)
-    .filter((imported) => first.inlined.includes(imported));
+    .filter((imported) => imported !== 'say.mjs' && first.inlined.includes(imported));
 if (brought.length > 0) {
     throw new Error(`page.mjs imports ${brought.join(', ')}, which later.mjs brings after the first view`);
 }
@@ -102,8 +105,9 @@ const escape_attribute = (text) => escape_html(text).replace(/"/g, '&quot;');
 // where the message puts it, as often as it does) and its
 // data-words-NAME attributes. Anything else in such an element is a word
 // that bypasses the catalog, and stops the build. An element with
-// data-label="KEY" has the message as its aria-label. The marks go: the
-// page is English, and changes no word of its own.
+// data-label="KEY" has the message as its aria-label. The marks stay: the
+// page fills the same elements again in the language a reader chooses
+// (page_words.mjs).
 const catalog = JSON.parse(source('i18n/en.json'));
 const say = words_of(catalog, 'en');
 const with_words = /<(\w+)([^>]*?) data-words="([\w.]+)"([^>]*)>([\s\S]*?)<\/\1>/g;
@@ -113,7 +117,7 @@ function fill_words(html) {
     return html.replace(with_words, (_, tag, before, key, after, content) => {
         const slots = {};
         const rest = fill_words(content).replace(slot, (element, _tag, name) => {
-            slots[name] = element.replace(` data-slot="${name}"`, '');
+            slots[name] = element;
             return '';
         });
         if (rest.trim() !== '') {
@@ -133,10 +137,23 @@ function fill_words(html) {
             }
             return value;
         });
-        return `<${tag}${attributes.replace(words_attribute, '')}>${filled}</${tag}>`;
-    }).replace(/ data-label="([\w.]+)"/g, (_, key) => ` aria-label="${escape_attribute(say(key))}"`);
+        return `<${tag}${before} data-words="${key}"${after}>${filled}</${tag}>`;
+    }).replace(/ data-label="([\w.]+)"/g, (label, key) => `${label} aria-label="${escape_attribute(say(key))}"`);
 }
 const page_template = fill_words(source('page.html'));
+
+// Each language's catalog, its messages alone (the notes are the
+// translators'): English's as it is, read before the first view; each
+// other's gzipped in base64, unpacked when a reader chooses it. The menu
+// lists each language in its own name.
+const messages_of = (code) => Object.fromEntries(Object.entries(JSON.parse(source(`i18n/${code}.json`)))
+    .map(([key, { message }]) => [key, message]));
+const json_text = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
+const catalogs = language_codes.map((code) => (code === english
+    ? `<script type="application/json" id="words-${code}">${json_text(messages_of(code))}</script>`
+    : `<script type="application/gzip" id="words-${code}">${gzipSync(json_text(messages_of(code)), { level: 9 }).toString('base64')}</script>`));
+const language_options = language_codes.map((code) => `<option value="${code}" lang="${code}" dir="${direction_of(code)}"` +
+    `${code === english ? ' selected' : ''}>${escape_html(own_name(code))}</option>`);
 const common = {
     VERSION: version,
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
@@ -145,6 +162,8 @@ const common = {
     LATER: gzipSync(later, { level: 9 }).toString('base64'),
     MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
     SOURCE_NAME: escape_html(basename(source_path)),
+    CATALOGS: catalogs.join('\n'),
+    LANGUAGES: language_options.join(''),
     // The source a line an element, numbered as the compiler counts,
     // the line ends the elements' own: as the page shows and marks it
     // (source_view.mjs), with no script needed to split it.

@@ -9,6 +9,7 @@
 // What the LMS gives back is outside input: answers the page did not
 // write, or for another run, are refused in words by the page; a call the
 // LMS refuses is said, with the LMS's own reason, and the page goes on.
+import { say } from './say.mjs';
 
 // The API of SCORM 1.2: in the window's parents, up to the top, then in
 // its opener's. A frame of another origin cannot be looked into, and is
@@ -63,7 +64,7 @@ export function start_attempt(api, { run, told, now = () => Date.now() }) {
     const refused = (call) => {
         const code = String(api.LMSGetLastError?.() ?? '');
         const words = String(api.LMSGetErrorString?.(code) ?? '');
-        told(`The course did not take the score: ${call} was refused (${code}${words === '' ? '' : `: ${words}`}).`);
+        told(say(words === '' ? 'course.refused' : 'course.refused.words', { call, code, words }));
     };
     const call = (name, ...values) => {
         const answer = String(api[name](...values));
@@ -86,11 +87,9 @@ export function start_attempt(api, { run, told, now = () => Date.now() }) {
         const data = String(api.LMSGetValue('cmi.suspend_data'));
         const line = data.indexOf('\n');
         if (data.length > suspend_limit) {
-            problem = 'The answers the course kept for this run were not taken, as they are longer than any this page writes: ' +
-                'the run starts afresh.';
+            problem = say('course.not_taken', { why: say('kept.why.long') });
         } else if (line < 0 || data.slice(0, line) !== run) {
-            problem = data === '' ? null : 'The answers the course kept were not taken, as they are not this run\'s: ' +
-                'the run starts afresh.';
+            problem = data === '' ? null : say('course.other_run');
         } else {
             kept = data.slice(line + 1);
         }

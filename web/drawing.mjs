@@ -8,15 +8,16 @@
 // same in words, for whoever cannot see the drawing.
 import { make } from './dom.mjs';
 import { hex, layout_list, plain_font, sizes_for } from './list_layout.mjs';
+import { say } from './say.mjs';
 
 // A cell in words: its name, where the program made it, and its address,
 // "cell1 at 0x11010"; a cell of a module that names none, "cell 0x11010".
-const cell_words = (cell) => (cell.name ? `${cell.name} at ${hex(cell.address)}` : `cell ${hex(cell.address)}`);
+const cell_words = (cell) => (cell.name ? say('list.cell.named', { cell: cell.name, address: hex(cell.address) })
+    : say('list.cell.unnamed', { address: hex(cell.address) }));
 
 // What a link's arrow comes to, in words, for a place that is no cell.
-const stray_words = (place) => (place.outside
-    ? `${hex(place.address)}, outside the program's memory`
-    : `${hex(place.address)}, where no cell is (memory there holds ${place.value})`);
+const stray_words = (place) => (place.outside ? say('list.place.outside', { address: hex(place.address) })
+    : say('list.place.stray', { address: hex(place.address), value: place.value }));
 
 // "head → cell1 at 0x11010 holding 14 → cell2 at 0x11020 holding 21 →
 // null; new_cell → cell2; current: null", then the lost cells; a link
@@ -26,9 +27,10 @@ const stray_words = (place) => (place.outside
 // reads arrows, "head points to cell1 at 0x11010 holding 14, then cell2
 // ...": a screen reader says an arrow as its shape.
 export function describe_list(state, { spoken = false } = {}) {
-    const [points, then] = spoken ? [' points to ', ', then '] : [' → ', ' → '];
+    const then = spoken ? say('list.then') : ' \u2192 ';
     const by_address = new Map(state.cells.map((cell) => [cell.address, cell]));
     const told = new Set();
+    const holding = (cell) => say(cell.moved ? 'list.holding.moved' : 'list.holding', { cell: cell_words(cell), value: cell.value });
     const chain = (address) => {
         const parts = [];
         const own = new Set();
@@ -36,15 +38,14 @@ export function describe_list(state, { spoken = false } = {}) {
             const cell = by_address.get(address);
             told.add(address);
             own.add(address);
-            const moved = cell.moved ? ' (its link moved)' : '';
-            parts.push(cell.stray ? stray_words(cell) : `${cell_words(cell)} holding ${cell.value}${moved}`);
+            parts.push(cell.stray ? stray_words(cell) : holding(cell));
             if (cell.next === 0 && !cell.outside) {
-                parts.push(cell.cut ? 'null (cut)' : 'null');
+                parts.push(cell.cut ? say('list.null.cut') : 'null');
             }
             address = cell.next;
         }
         if (address !== 0 && own.has(address)) {
-            parts.push(`back to ${named(address)}, a cycle`);
+            parts.push(say('list.cycle', { cell: named(address) }));
         } else if (address !== 0 && told.has(address) && parts.length > 0) {
             parts.push(named(address));
         }
@@ -53,25 +54,33 @@ export function describe_list(state, { spoken = false } = {}) {
     // A place already told, by its address alone.
     const named = (address) => {
         const cell = by_address.get(address);
-        return cell?.stray ? hex(address) : cell?.name ?? `cell ${hex(address)}`;
+        return cell?.stray ? hex(address) : cell?.name ?? say('list.cell.unnamed', { address: hex(address) });
     };
     const links = Object.entries(state.links).map(([name, address]) => {
         if (address === 0) {
-            return `${name}: null${state.cut_link === name ? ' (cut)' : ''}`;
+            return say(state.cut_link === name ? 'list.link.null.cut' : 'list.link.null', { link: name });
         }
         const parts = told.has(address) ? [named(address)] : chain(address);
-        return `${name}${state.moved_link === name ? ' (moved)' : ''}${points}${parts.join(then)}`;
+        const key = state.moved_link === name ? (spoken ? 'list.link.moved.spoken' : 'list.link.moved')
+            : spoken ? 'list.link.spoken' : 'list.link';
+        return say(key, { link: name, chain: parts.join(then) });
     });
     const lost = state.cells.filter((cell) => !cell.reachable);
-    const lost_cells = lost.map((cell) => `${cell_words(cell)} holding ${cell.value}`).join(', ');
-    const lost_text = lost.length === 0 ? '' : ` Lost, as no link reaches ${lost.length === 1 ? 'it' : 'them'} any more: ${lost_cells}.`;
-    const none = state.cells.length === 0 ? ' No cell yet.' : '';
-    const strays = state.cells.filter((cell) => cell.stray && cell.reachable);
-    const stray_text = strays.map((cell) => ` No cell is at ${hex(cell.address)}: the program's link check only looks for null, so it lets this address through${cell.outside
-        ? ', and the program will try to read or write outside its memory there.'
-        : ', and the program reads and writes there as if a cell were there.'}`).join('');
-    return `${links.join('; ')}.${none}${lost_text}${stray_text}`;
+    const told_after = [];
+    if (state.cells.length === 0) {
+        told_after.push(say('list.none'));
+    }
+    if (lost.length > 0) {
+        told_after.push(say('list.lost', { count: lost.length, cells: lost.map(holding_plain).join(', ') }));
+    }
+    for (const cell of state.cells.filter((found) => found.stray && found.reachable)) {
+        told_after.push(say(cell.outside ? 'list.stray.outside' : 'list.stray', { address: hex(cell.address) }));
+    }
+    return [say('list.links', { links: links.join('; ') }), ...told_after].join(' ');
 }
+
+// A lost cell in words, its link's move left unsaid.
+const holding_plain = (cell) => say('list.holding', { cell: cell_words(cell), value: cell.value });
 
 
 // What the drawing looks like where no style sheet says: its font, and

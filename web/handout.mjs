@@ -4,6 +4,7 @@
 // shows: the run's steps, the drawing and the marks.
 import { make } from './dom.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
+import { say } from './say.mjs';
 import { step_name, stop_reason } from './steps.mjs';
 
 // The marks' signs, as the source on screen shows them.
@@ -36,11 +37,11 @@ export function fill_handout(handout, { title, settings, steps, output_lines, co
             make(output, 'span', { class: step.kind === 'line' && i === step.line - 1 ? 'current' : undefined }, text);
         });
         if (step.kind === 'report') {
-            make(output, 'span', { class: 'current' }, `${stderr}Exit status: ${status}\n`);
+            make(output, 'span', { class: 'current' }, `${stderr}${say('paper.status', { status })}\n`);
         } else if (step.kind === 'stopped') {
             // A line left open is ended first, as a report would end it.
             const open = step.line > complete ? '\n' : '';
-            make(output, 'span', { class: 'current' }, `${open}${stop_reason(step.stopped)}\nExit status: ${status}\n`);
+            make(output, 'span', { class: 'current' }, `${open}${stop_reason(step.stopped)}\n${say('paper.status', { status })}\n`);
         }
         const below = make(article, 'div', { class: 'below' });
         const picture = make(below, 'figure');
@@ -80,7 +81,7 @@ export function standalone_svg(svg, { title, description, style }) {
 function trace_table(parent, { columns, rows, cell }) {
     const table = make(parent, 'table', { class: 'trace' });
     const head = make(make(table, 'thead'), 'tr');
-    for (const column of ['line', ...columns, 'output']) {
+    for (const column of [say('paper.column.line'), ...columns, say('paper.column.output')]) {
         // A field's name may break after its dot or its underscore.
         make(head, 'th', {}, column.replace(/[._]/, '$&\u200B')).scope = 'col';
     }
@@ -107,7 +108,7 @@ function trace_table(parent, { columns, rows, cell }) {
 // "How will this run end?", each ending a box to tick.
 function ending_question(parent, { endings }) {
     const question = make(parent, 'div', { class: 'ending' });
-    make(question, 'p', {}, 'How will this run end? Tick one.');
+    make(question, 'p', {}, say('paper.ending'));
     const list = make(question, 'ul');
     for (const words of Object.values(endings)) {
         make(list, 'li', {}, `\u2610 ${words}`);
@@ -132,10 +133,7 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
     handout.replaceChildren();
     const sheet = make(handout, 'section', { class: 'worksheet' });
     make(sheet, 'h1', {}, title);
-    make(sheet, 'p', {}, `${settings} Before each line runs, write what the list will be after it: where each link points ` +
-        '(null, or a cell by its name, cell1, cell2 or cell3, in the order the program makes them; "unmade" for the link ' +
-        'of a cell not made yet), what each cell holds, and the values a line writes where it writes the list. ' +
-        `The first row is filled in.${ending === null ? '' : ' A run may end before its last row: leave the rows after it empty.'}`);
+    make(sheet, 'p', {}, say(ending === null ? 'paper.worksheet' : 'paper.worksheet.ending', { settings }));
     if (ending !== null) {
         ending_question(sheet, ending);
     }
@@ -148,16 +146,16 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
         ? column === 'output' ? row.output.join(' ') : row.fields[column] : '') });
     if (key) {
         const answers = make(handout, 'section', { class: 'worksheet key' });
-        make(answers, 'h1', {}, `${title}: the answers`);
-        make(answers, 'p', {}, `${settings} As the running program's memory held it after each line.`);
+        make(answers, 'h1', {}, say('paper.key.title', { title }));
+        make(answers, 'p', {}, say('paper.key', { settings }));
         if (ending !== null) {
-            make(answers, 'p', {}, `How it ends: ${ending.endings[ending.truth]}. ${ending.told}`);
+            make(answers, 'p', {}, say('paper.key.ending', { ending: ending.endings[ending.truth], told: ending.told }));
         }
         trace_table(answers, { columns, rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached } : row)),
             cell: (row, column) => (column === 'output' ? row.output.join(' ') : row.fields[column]) });
         const picture = make(answers, 'figure');
         picture.append(drawing_of(document, end, 'worksheet-arrowhead'));
-        make(picture, 'figcaption', {}, `At the end: ${describe_list(end)}`);
+        make(picture, 'figcaption', {}, say('drawn.caption', { when: say('paper.at_end'), list: describe_list(end) }));
     }
 }
 
@@ -172,24 +170,24 @@ export function fill_answers(handout, { title, settings, name, score, columns, r
     handout.replaceChildren();
     const sheet = make(handout, 'section', { class: 'worksheet answers' });
     make(sheet, 'h1', {}, title);
-    make(sheet, 'p', { class: 'name' }, `Name: ${name.trim() === '' ? '______________________________' : name.trim()}`);
+    make(sheet, 'p', { class: 'name' }, say('paper.name_line', { name: name.trim() === '' ? '______________________________' : name.trim() }));
     make(sheet, 'p', {}, settings);
     make(sheet, 'p', { class: 'score' }, score);
     if (ending !== null) {
-        make(sheet, 'p', {}, `How will this run end? ${ending.given === undefined ? 'Not answered.'
-            : `${ending.right ? '\u2713' : '\u2717'} ${ending.endings[ending.given]}${ending.right ? ''
-                : ` (right: ${ending.endings[ending.truth]})`}`}`);
+        const given = ending.given === undefined ? say('paper.not_answered.ending') : ending.right ? `\u2713 ${ending.endings[ending.given]}`
+            : `\u2717 ${say('paper.wrong', { given: ending.endings[ending.given], truth: ending.endings[ending.truth] })}`;
+        make(sheet, 'p', {}, say('paper.ending.answer', { question: say('predict.ending'), given }));
     }
-    make(sheet, 'p', {}, 'First tries: \u2713 right, \u2717 wrong, with the right answer after "right:".');
+    make(sheet, 'p', {}, say('paper.first_tries'));
     trace_table(sheet, {
         columns,
         rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached }
-            : row.first === undefined ? { ...row, note: 'not answered' } : row)),
+            : row.first === undefined ? { ...row, note: say('paper.not_answered') } : row)),
         cell: (row, column) => {
             const mark = row.marks[column];
             const given = row.first[column] ?? '';
-            const shown = given.trim() === '' ? '(blank)' : given.trim();
-            return mark.right ? `\u2713 ${shown}` : `\u2717 ${shown} (right: ${mark.truth === '' ? 'blank' : mark.truth})`;
+            const shown = given.trim() === '' ? say('paper.blank.given') : given.trim();
+            return mark.right ? `\u2713 ${shown}` : `\u2717 ${say('paper.wrong', { given: shown, truth: mark.truth === '' ? say('paper.blank') : mark.truth })}`;
         },
     });
 }

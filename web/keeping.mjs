@@ -6,6 +6,7 @@
 // attempt ended.
 import { find_api, start_attempt } from './course.mjs';
 import { answer_store, read_record, write_record } from './kept.mjs';
+import { say } from './say.mjs';
 
 // `window` is the page's; `answers` the answers of the run shown, as the
 // answer book has them (answers.mjs: answers(), restore(KEPT), score());
@@ -26,8 +27,7 @@ export function answer_keeping({ window, answers, learner, told }) {
             return { record: null, problem };
         }
         const read = read_record(kept, step_count);
-        return read.problem === null ? read : { record: null, problem: 'The answers the course kept for this run were not ' +
-            `taken, as ${read.problem}: the run starts afresh.` };
+        return read.problem === null ? read : { record: null, problem: say('course.not_taken', { why: read.problem }) };
     };
 
     return {

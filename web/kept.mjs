@@ -11,6 +11,7 @@
 // browser refuses (a private window, a file the browser keeps nothing
 // for, a full quota) keeps nothing, and says so once.
 import { endings, link_fields, link_options, value_fields } from './questions.mjs';
+import { say } from './say.mjs';
 
 // The fields of an answer, in the order a record holds them: a record is
 // compact, to fit where a course keeps it too.
@@ -46,25 +47,25 @@ export function write_record({ at, name, answered }) {
 export function read_record(text, step_count) {
     const refused = (why) => ({ record: null, problem: why });
     if (typeof text !== 'string' || text.length > longest) {
-        return refused('they are longer than any this page writes');
+        return refused(say('kept.why.long'));
     }
     let value;
     try {
         value = JSON.parse(text);
     } catch {
-        return refused('they are not in the form this page writes them in');
+        return refused(say('kept.why.form'));
     }
     if (value === null || typeof value !== 'object' || Array.isArray(value)) {
-        return refused('they are not in the form this page writes them in');
+        return refused(say('kept.why.form'));
     }
     const keys = Object.keys(value).sort().join(',');
     if (value.celdemo !== format || keys !== 'at,celdemo,name,steps') {
-        return refused('they are of another version or another page');
+        return refused(say('kept.why.other'));
     }
     const step_number = (n) => Number.isInteger(n) && n >= 0 && n <= step_count;
     if (!step_number(value.at) || typeof value.name !== 'string' || value.name.length > longest_text ||
         value.steps === null || typeof value.steps !== 'object' || Array.isArray(value.steps)) {
-        return refused('they are not in the form this page writes them in');
+        return refused(say('kept.why.form'));
     }
     const allowed = (field, given) => given === null || (typeof given === 'string' && given.length <= longest_text &&
         (!link_fields.includes(field) || link_options.includes(given)) && (field !== 'ending' || endings.includes(given)));
@@ -74,7 +75,7 @@ export function read_record(text, step_count) {
         if (String(step) !== key || !step_number(step) || step === 0 || !Array.isArray(both) || both.length < 1 || both.length > 2 ||
             !both.every((packed) => Array.isArray(packed) && packed.length === answer_fields.length &&
                 packed.every((given, i) => allowed(answer_fields[i], given)))) {
-            return refused(`their answer to step ${JSON.stringify(key).slice(0, 20)} is not one this page gives`);
+            return refused(say('kept.why.answer', { step: JSON.stringify(key).slice(0, 20) }));
         }
         const unpacked = (packed) => Object.fromEntries(answer_fields.map((field, i) => [field, packed[i]])
             .filter(([, given]) => given !== null));
@@ -107,8 +108,7 @@ export function answer_store(storage, prefix = 'celdemo-answers') {
             store.removeItem(probe);
         } catch {
             store = null;
-            why = 'This browser keeps nothing for this page here (a private window, or a page opened from a file): ' +
-                'your answers will not be kept when you leave it.';
+            why = say('kept.refused');
         }
         return store;
     };
@@ -127,8 +127,7 @@ export function answer_store(storage, prefix = 'celdemo-answers') {
             }
             const read = read_record(text, step_count);
             if (read.problem !== null) {
-                return { record: null, problem: `The answers kept in this browser for this run were not taken, as ${read.problem}: ` +
-                    'the run starts afresh.' };
+                return { record: null, problem: say('kept.not_taken', { why: read.problem }) };
             }
             return read;
         },
@@ -140,7 +139,7 @@ export function answer_store(storage, prefix = 'celdemo-answers') {
                 store.setItem(key(run), text);
             } catch {
                 // A full quota: said once, like a refused storage.
-                why ??= 'This browser has no more room to keep your answers: they will not be kept when you leave the page.';
+                why ??= say('kept.full');
                 store = null;
             }
         },

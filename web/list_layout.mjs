@@ -12,6 +12,7 @@
 // row; under the row, the links that go anywhere but the next box; then
 // the cells that no link reaches any more, under a title of their own.
 // Each cell's address and name stand below it.
+import { say } from './say.mjs';
 
 // The grid, in CSS pixels, for the drawing's own font of 13.6 px; a
 // larger font (a browser set to large text) scales it, and each width
@@ -43,6 +44,7 @@ export const grid = {
     bottom: 8, // room under the lowest row
 };
 
+
 // The drawing's own font, where no style sheet says otherwise.
 export const plain_font = { family: 'ui-monospace, DejaVu Sans Mono, monospace', size: 13.6 };
 // The width of a character of the drawing's monospace font, bold, at
@@ -56,7 +58,6 @@ const descent = 0.25;
 // The list at its longest: the drawing is never narrower, so that a cell
 // is the same size at every step.
 const longest_list = 3;
-export const lost_title = 'Lost: no link reaches these any more';
 
 // The sizes of the drawing for the font its text takes: `size` in CSS
 // pixels, never smaller than the drawing's own; the letter and word
@@ -68,7 +69,9 @@ export function sizes_for({ size = plain_font.size, letter = 0, word = 0, line =
     const k = font / plain_font.size;
     const width = (text, small = false) => {
         const text_size = small ? font * small_text : font;
-        return text.length * (char_per_size * text_size + letter) + (text.match(/ /g)?.length ?? 0) * word;
+        // A character of Chinese, Japanese or Korean takes two columns.
+        const columns = text.length + (text.match(wide_characters)?.length ?? 0);
+        return columns * (char_per_size * text_size + letter) + (text.match(/ /g)?.length ?? 0) * word;
     };
     const scaled = Object.fromEntries(Object.entries(grid).map(([name, value]) => [name, value * k]));
     // Labels stacked over a cell stand a line apart: as tall as a line of
@@ -76,6 +79,9 @@ export function sizes_for({ size = plain_font.size, letter = 0, word = 0, line =
     // their text, up to 1.55 times the font's size (Firefox's).
     return { ...scaled, label_height: Math.max(scaled.label_height, line + 1, 1.6 * font), k, font, width };
 }
+
+// The characters that take two columns of a monospace font.
+const wide_characters = /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/g;
 
 export const hex = (address) => `0x${address.toString(16)}`;
 
@@ -119,14 +125,14 @@ export function layout_list(state, sizes) {
             names_at.set(address, [...(names_at.get(address) ?? []), name]);
         }
     }
-    const label_of = (name) => (state.moved_link === name ? `${name} (moved)` : name);
+    const label_of = (name) => (state.moved_link === name ? say('drawing.link.moved', { link: name }) : name);
 
     // A field holds its value or "null" with room beside; a cell and the
     // room after it hold its address below it and its labels above it.
     const field = Math.max(sizes.field, text_width('null') + pad, ...state.cells.map((cell) => text_width(String(cell.value)) + pad));
     const cell_width = 2 * field;
     const below_width = Math.max(...state.cells.map((cell) => text_width(address_label(cell), true)),
-        text_width('outside memory', true)) + pad;
+        text_width(say('drawing.outside'), true), text_width(say('drawing.no_cell'), true)) + pad;
     const above_width = Math.max(0, ...[...names_at.values()].flat().map((name) => text_width(label_of(name)))) + pad;
     const pitch = Math.max(cell_width + arrow_gap, below_width, above_width);
     const gap = pitch - cell_width;
@@ -154,7 +160,7 @@ export function layout_list(state, sizes) {
     const nulls_width = nulls.reduce((sum, { words }) => sum + null_width(words), 0);
     const columns = Math.max(row.length, lost.length, longest_list);
     const width = Math.max(left + columns * cell_width + (columns - 1) * gap + over_right + margin + (strays.length > 0 ? apart : 0),
-        margin + nulls_width, lost.length > 0 ? 2 * margin + text_width(lost_title, true) : 0);
+        margin + nulls_width, lost.length > 0 ? 2 * margin + text_width(say('drawing.lost'), true) : 0);
     const height = (lost.length > 0 ? lost_top + cell_height + address_below : row_bottom) + sizes.bottom;
 
     let nulls_x = margin;
@@ -210,14 +216,14 @@ export function layout_list(state, sizes) {
             arrow: readable ? arrow_of(cell, x, y) : null,
             address: text(x + field, y + cell_height + address_below, address_label(cell), { anchor: 'middle', small: true }),
             caption: cell.stray ? text(x + field, y + cell_height + address_below + caption_below,
-                cell.outside ? 'outside memory' : 'no cell', { anchor: 'middle', small: true }) : null,
-            mark: cell.cut || cell.moved ? text(link_x, y - mark_above, cell.cut ? 'cut' : 'moved', { anchor: 'middle' }) : null,
+                say(cell.outside ? 'drawing.outside' : 'drawing.no_cell'), { anchor: 'middle', small: true }) : null,
+            mark: cell.cut || cell.moved ? text(link_x, y - mark_above, say(cell.cut ? 'drawing.cut' : 'drawing.moved'), { anchor: 'middle' }) : null,
         };
     });
 
     return {
         width, height, nulls: null_texts, named,
-        lost_title: lost.length > 0 ? text(margin, lost_title_y, lost_title, { small: true }) : null,
+        lost_title: lost.length > 0 ? text(margin, lost_title_y, say('drawing.lost'), { small: true }) : null,
         cells,
     };
 }

@@ -8,6 +8,7 @@
 import { make } from './dom.mjs';
 import { hex } from './list_layout.mjs';
 import { cell_names, link_names } from './memory.mjs';
+import { say } from './say.mjs';
 
 const row_id = (address) => `memory-row-${address}`;
 
@@ -24,9 +25,10 @@ export function fill_memory_table(box, state, { when, changed = new Set() }) {
             return;
         }
         const found = by_address.get(address);
+        const where = { address: hex(address), cell: found?.name };
         const link = make(parent, 'a', {}, found === undefined ? hex(address)
-            : found.outside ? `${hex(address)}, outside memory` : found.stray ? `${hex(address)}, where no cell is`
-                : `${found.name ?? 'a cell'} at ${hex(address)}`);
+            : say(found.outside ? 'table.to.outside' : found.stray ? 'table.to.stray' : found.name ? 'table.to.cell' : 'table.to.unnamed',
+                where));
         link.href = `#${row_id(address)}`;
         link.dataset.row = row_id(address);
     };
@@ -43,10 +45,10 @@ export function fill_memory_table(box, state, { when, changed = new Set() }) {
     };
 
     const table = make(box.ownerDocument, 'table');
-    make(table, 'caption', {}, `${when}: the list in memory`);
+    make(table, 'caption', {}, say('table.caption', { when }));
     const head = make(make(table, 'thead'), 'tr');
-    for (const title of ['Name', 'Address', 'Value', 'Link', 'At this step']) {
-        make(head, 'th', {}, title).scope = 'col';
+    for (const title of ['table.name', 'table.address', 'table.value', 'table.link', 'table.step']) {
+        make(head, 'th', {}, say(title)).scope = 'col';
     }
     const body = make(table, 'tbody');
     const row = (name, { id, address, value, link, notes }) => {
@@ -61,39 +63,39 @@ export function fill_memory_table(box, state, { when, changed = new Set() }) {
         link(make(tr, 'td'));
         make(tr, 'td', {}, notes.join('; '));
     };
-    const change_note = (field) => (changed.has(field) ? ['changed at this step'] : []);
+    const change_note = (field) => (changed.has(field) ? [say('table.changed')] : []);
     for (const name of link_names) {
         row(name, { address: '\u2014', value: '\u2014', link: (td) => pointed(td, state.links[name]),
-            notes: [...change_note(name), ...(state.cut_link === name ? ['cut by your change'] : []),
-                ...(state.moved_link === name ? ['moved by your change'] : [])] });
+            notes: [...change_note(name), ...(state.cut_link === name ? [say('table.cut')] : []),
+                ...(state.moved_link === name ? [say('table.moved')] : [])] });
     }
     for (const name of cell_names) {
         const found = state.cells.find((cell) => cell.name === name);
         if (found === undefined) {
-            row(name, { address: '\u2014', value: '\u2014', link: (td) => td.append('not made yet'), notes: [] });
+            row(name, { address: '\u2014', value: '\u2014', link: (td) => td.append(say('table.unmade')), notes: [] });
             continue;
         }
         const notes = [...change_note(`${name}.value`), ...change_note(`${name}.next`)]
             .filter((note, i, all) => all.indexOf(note) === i);
         if (!found.reachable) {
-            notes.push('lost: no link reaches it any more');
+            notes.push(say('table.lost'));
         }
         if (in_cycle(found)) {
-            notes.push('in a cycle: its links lead back to it');
+            notes.push(say('table.cycle'));
         }
         if (found.cut) {
-            notes.push('its link cut by your change');
+            notes.push(say('table.cell_cut'));
         } else if (found.moved) {
-            notes.push('its link moved by your change');
+            notes.push(say('table.cell_moved'));
         }
         row(name, { id: row_id(found.address), address: hex(found.address), value: String(found.value),
             link: (td) => pointed(td, found.next), notes });
     }
     for (const found of state.cells.filter((cell) => cell.stray)) {
-        row(found.outside ? 'outside memory' : 'no cell', {
-            id: row_id(found.address), address: hex(found.address), value: found.outside ? 'nothing can be read' : String(found.value),
+        row(say(found.outside ? 'drawing.outside' : 'drawing.no_cell'), {
+            id: row_id(found.address), address: hex(found.address), value: found.outside ? say('table.unreadable') : String(found.value),
             link: (td) => (found.outside ? td.append('\u2014') : pointed(td, found.next)),
-            notes: [found.outside ? 'an address outside the program\'s memory' : 'no cell was made here: memory read as if one were'],
+            notes: [say(found.outside ? 'table.note.outside' : 'table.note.stray')],
         });
     }
     box.replaceChildren(table);

@@ -32,8 +32,55 @@ import {
     change_of, fragment_of, host_options, line_of, run_key, run_of, step_at, view_of,
 } from './page_state.mjs';
 import { page_view } from './page_view.mjs';
+import { fill_page_words } from './page_words.mjs';
+import { choose_language, direction_of, english } from './languages.mjs';
+import { say, speak } from './say.mjs';
 
 const element = (id) => document.getElementById(id);
+
+// --- The language ----------------------------------------------------
+
+// Each language's catalog once read: English's as the page is written
+// in it, the others' unpacked when first spoken (build_page.mjs).
+const catalog_from = (messages) => Object.fromEntries(Object.entries(messages).map(([key, message]) => [key, { message }]));
+const catalogs = new Map([[english, catalog_from(JSON.parse(element(`words-${english}`).textContent))]]);
+async function catalog_of(code) {
+    if (!catalogs.has(code)) {
+        catalogs.set(code, catalog_from(JSON.parse(new TextDecoder().decode(await unpacked(`words-${code}`)))));
+    }
+    return catalogs.get(code);
+}
+// The language spoken, and the one the page's own words are written in.
+let language = english;
+let written_in = english;
+speak(catalogs.get(english), english);
+// A language chosen from the menu is kept in this browser, for a visit
+// that does not name one.
+const language_key = 'celdemo-language';
+const kept_language = () => {
+    try {
+        return localStorage.getItem(language_key);
+    } catch {
+        return null;
+    }
+};
+// Speaks language `code` from now on: in both scripts, the page's own
+// words and predict mode's form; the run shown is shown again by the
+// caller.
+async function use_language(code) {
+    const catalog = await catalog_of(code);
+    speak(catalog, code);
+    later?.speak(catalog, code);
+    language = code;
+    document.documentElement.lang = code;
+    document.documentElement.dir = direction_of(code);
+    if (written_in !== code) {
+        fill_page_words(document);
+        written_in = code;
+    }
+    element('language').value = code;
+    predict?.relabel();
+}
 // The program is unpacked and compiled first, by the browser, beside the
 // rest of the page's work, which needs none of it.
 const unpacking = typeof WebAssembly === 'object' && typeof DecompressionStream === 'function' ? inlined_module() : null;
@@ -72,7 +119,7 @@ function run_with(applied) {
     try {
         return run_of(run(program.bytes, { ...host_options(applied), compiled: program.compiled }), change_of(applied));
     } catch (error) {
-        show_problem(`The program could not be run: ${error.message}`);
+        show_problem(say('problem.cannot_run', { why: error.message }));
         return null;
     }
 }
@@ -178,7 +225,11 @@ const choice_controls = { situation: element('situation'), cut: element('cut'), 
     cut_after: element('cut-after'), mode: element('mode') };
 const choices = () => Object.fromEntries(Object.entries(choice_controls).map(([name, control]) => [name, control.value]));
 // The address says the run shown, whatever the controls hold.
-const write_address = () => set_address(write_choices(location.search, state.applied), location.hash);
+// It names the language where it is not English, or where it named one.
+const write_address = () => {
+    const lang = language === english && !new URLSearchParams(location.search).has('lang') ? '' : language;
+    set_address(write_choices(location.search, { ...state.applied, lang }), location.hash);
+};
 
 // A new run with the settings `applied`, its answers taken back where
 // predict mode has kept them: the problem, where what was kept was not
@@ -264,11 +315,11 @@ element('copy-link').addEventListener('click', async () => {
     try {
         await navigator.clipboard.writeText(location.href);
         field.hidden = true;
-        told.textContent = 'The link to this step is on the clipboard: paste it where you want it.';
+        told.textContent = say('link.copied');
     } catch {
         field.value = location.href;
         field.hidden = false;
-        told.textContent = 'This browser keeps the clipboard to itself: copy the link from the field below.';
+        told.textContent = say('link.refused');
         field.focus();
         field.select();
     }
@@ -300,14 +351,14 @@ function show_address() {
     }
     const { result } = state.run;
     if (state.applied.cut !== '' && result.skipped.length > 0) {
-        problems.push(`The address asks for a change that could not be made. ${change_not_made(result.skipped[0])} ` +
-            'It shows the normal run.');
+        problems.push(say('problem.change_not_made', { why: change_not_made(result.skipped[0]) }));
     }
     show_from(step ?? kept.at);
     const at = state.run.steps[state.shown - 1];
     if (typeof step === 'number' && at?.line !== step) {
-        problems.push(`The address asks for line ${step}, which this run does not have: it shows ` +
-            `${at === undefined ? 'the run' : at.kind === 'line' ? `line ${at.line}` : `its ${at.kind === 'report' ? 'report' : 'stop'}`}.`);
+        const shown = at === undefined ? say('problem.shown.run') : at.kind === 'line' ? say('problem.shown.line', { line: at.line })
+            : say(at.kind === 'report' ? 'problem.shown.report' : 'problem.shown.stop');
+        problems.push(say('problem.no_such_line', { line: step, shown }));
     }
     write_address();
     if (problems.length > 0) {
@@ -351,6 +402,7 @@ const new_book = (made) => later?.answer_book(made, { statement, source_name }) 
 // connected; then marked, for whoever waits for the page to be whole.
 function take_later(offered) {
     later = offered;
+    later.speak(catalogs.get(language), language);
     predict = later.predict_mode({ form: element('prediction'), score: element('score'), check: check_answers });
     keeping = later.answer_keeping({
         window, learner, told: (text) => show_problem(text, { fatal: false }),
@@ -436,11 +488,28 @@ learner.addEventListener('input', keep_answers);
 element('forget').addEventListener('click', () => {
     keeping.forget(run_key(state.applied));
     state = { ...state, book: new_book(state.run), checked: null };
-    go_to(1, 'Your answers to this run are forgotten.');
+    go_to(1, say('kept.forgotten'));
 });
 addEventListener('pagehide', () => {
     if (state !== null && keeping !== null) {
         keeping.leave(run_key(state.applied), predicting() ? state.shown : null);
+    }
+});
+
+// A language chosen from the menu: the page speaks it at once, and the
+// run, its step, its settings and the answers stay as they are.
+element('language').addEventListener('change', async (event) => {
+    const code = event.target.value;
+    await use_language(code);
+    try {
+        localStorage.setItem(language_key, code);
+    } catch {
+        // Not kept: the address still names it.
+    }
+    if (state !== null) {
+        state.book?.restore(state.book.answers());
+        write_address();
+        update({ checked: null });
     }
 });
 
@@ -450,9 +519,9 @@ addEventListener('pagehide', () => {
 function settings_words() {
     const { applied } = state;
     const option = (name, value) => [...choice_controls[name].options].find((found) => found.value === value).textContent;
-    const change_words = applied.cut === '' ? 'no link is changed'
-        : `${option('cut', applied.cut)} is set to ${option('cut_to', applied.cut_to)} right after line ${applied.cut_after}`;
-    return `The console ${option('situation', applied.situation)}; ${change_words}.`;
+    const change = applied.cut === '' ? say('settings.said.none')
+        : say('settings.said.change', { link: option('cut', applied.cut), to: option('cut_to', applied.cut_to), line: applied.cut_after });
+    return say('settings.said', { console: option('situation', applied.situation), change });
 }
 // The normal run's lines, for the worksheet's rows, run once when asked.
 let normal_lines = null;
@@ -536,13 +605,20 @@ for (const [name, control] of Object.entries(choice_controls)) {
 }
 
 if (typeof WebAssembly !== 'object') {
-    show_problem('This browser cannot run WebAssembly, which the program is compiled to. A current browser can.');
+    show_problem(say('problem.no_wasm'));
 } else if (typeof DecompressionStream !== 'function') {
-    show_problem('This browser cannot unpack the program, which the page carries gzipped. A current browser can.');
+    show_problem(say('problem.no_gzip'));
 } else {
+    // The language: the address's, else the one kept here, else the
+    // browser's first that the page has (languages.mjs).
+    const asked = read_choices(location.search).choices.lang;
+    const chosen = choose_language({ asked, kept: asked === '' ? kept_language() : null, browser: navigator.languages ?? [] });
+    if (chosen !== english) {
+        await use_language(chosen);
+    }
     program = await unpacking;
     if (program === null) {
-        show_problem('The program in this page is damaged: it is not a WebAssembly module this browser can compile.');
+        show_problem(say('problem.damaged'));
     } else {
         // Predict mode asks from its first view, with what waits; until
         // then the page is as it was written, nothing usable.

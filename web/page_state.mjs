@@ -12,8 +12,9 @@
 import { default_choices, write_choices } from './address.mjs';
 import { describe_list } from './drawing.mjs';
 import { list_before } from './questions.mjs';
+import { say, say_list } from './say.mjs';
 import {
-    changed_fields, drawn_when, exit_status, memory_changes, change_not_made, step_announcement, step_fragment, step_name, steps_of,
+    changed_fields, drawn_when, exit_status, memory_changes, change_not_made, output_gloss, step_announcement, step_fragment, step_name, steps_of,
     stop_reason,
 } from './steps.mjs';
 
@@ -72,10 +73,9 @@ export function line_of(run, shown) {
 // The score in words, as the page shows it: "3 of 12 steps right at the
 // first try.", and at the run's last step the lines that went wrong.
 export function score_words({ right, total, wrong }, at_end) {
-    const lines = wrong.map((line) => `line ${line}`);
-    const went_wrong = !at_end || lines.length === 0 ? ''
-        : ` Went wrong: ${lines.length === 1 ? lines[0] : `${lines.slice(0, -1).join(', ')} and ${lines.at(-1)}`}.`;
-    return `${right} of ${total} steps right at the first try.${went_wrong}`;
+    const score = say('score.right', { right, count: total });
+    return !at_end || wrong.length === 0 ? score
+        : say('score.went_wrong', { score, lines: say_list(wrong.map((line) => say('score.line', { line }))) });
 }
 
 // The list before step `step` and the list the program left at it, with
@@ -115,13 +115,17 @@ export function view_of(state, { statement, source_name }) {
 
     let progress;
     if (step === null) {
-        progress = 'No line: the run ended before it wrote one.';
+        progress = say('progress.no_line');
     } else if (step.kind === 'report' && complete === 0 && output_lines.length === 0) {
-        progress = 'No line: the run stopped before it ended its first line of standard output. Standard error says why.';
+        progress = say('progress.no_line.report');
     } else if (asking) {
-        progress = `Line ${step.line} of ${complete}: what will the list be after it? Change what you think the line changes, then Check.`;
+        progress = say('progress.asking', { line: step.line, count: complete });
     } else {
-        progress = `${step_name(step, complete)}.${step.kind === 'line' && over ? ' The run is over.' : ''}`;
+        progress = say(step.kind === 'line' && over ? 'progress.over' : 'announce.step', { step: step_name(step, complete) });
+        const gloss = step.kind === 'line' ? output_gloss(output_lines[step.line - 1]) : null;
+        if (gloss !== null) {
+            progress += ` ${say('announce.gloss', { gloss })}`;
+        }
         if (step.kind === 'stopped') {
             progress += ` ${stop_reason(step.stopped)}`;
         }
@@ -133,10 +137,10 @@ export function view_of(state, { statement, source_name }) {
     // A run with no step at all: the list as the run left it.
     const list_state = asking ? list_before(result, step.line) : step?.state ?? result.end;
     const lists = step === null || asking ? null : lists_at(run, step);
-    const when = asking ? `Before line ${step.line}` : step === null ? 'After the run' : drawn_when(step);
+    const when = asking ? say('drawn.before', { line: step.line }) : step === null ? say('drawn.end') : drawn_when(step);
     const list = list_state === null ? null : {
-        state: list_state, when, caption: `${when}: ${describe_list(list_state)}`,
-        spoken: `${when}: ${describe_list(list_state, { spoken: true })}`,
+        state: list_state, when, caption: say('drawn.caption', { when, list: describe_list(list_state) }),
+        spoken: say('drawn.caption', { when, list: describe_list(list_state, { spoken: true }) }),
         changed: lists === null ? new Set() : changed_fields(lists.before, lists.shown),
     };
 
@@ -150,7 +154,7 @@ export function view_of(state, { statement, source_name }) {
             statement, source_name, changes, asking,
         });
         if (yours.length > 0) {
-            announcement += ` Your change, right after it: ${yours.join('; ')}.`;
+            announcement += ` ${say('announce.yours', { changes: yours.join('; ') })}`;
         }
         if (state.said_first) {
             announcement = `${state.said_first} ${announcement}`;
@@ -171,7 +175,7 @@ export function view_of(state, { statement, source_name }) {
         predicting,
         asking,
         verdict: state.checked ?? '',
-        print: !predicting ? 'Print the steps' : book.answers().size > 0 ? 'Print my answers' : 'Print a worksheet',
+        print: say(!predicting ? 'paper.print.steps' : book.answers().size > 0 ? 'paper.print.answers' : 'paper.print.worksheet'),
         score: predicting ? score_words(book.score(), shown === steps.length) : null,
         fragment: fragment_of(run, shown),
     };

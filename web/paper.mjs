@@ -6,7 +6,8 @@
 // shows (`now()`).
 import { make } from './dom.mjs';
 import { fill_answers, fill_handout, fill_worksheet, standalone_svg } from './handout.mjs';
-import { check, ending_of, ending_told, ending_words, link_fields, question, value_fields, written_values } from './questions.mjs';
+import { check, ending_of, ending_told, ending_words, endings, link_fields, question, value_fields, written_values } from './questions.mjs';
+import { say } from './say.mjs';
 import { drawing_file, exit_status } from './steps.mjs';
 
 // Installs Print and Save this drawing on the page's elements: `handout`
@@ -41,9 +42,11 @@ export function install_paper({ handout, print, save, drawing, answer_key, learn
         // A row for each line of the normal run, whichever run this is:
         // where the run ends is for the learner to find.
         const stopped_at = steps.at(-1)?.kind === 'line' ? null : steps.at(-1);
-        const not_reached = stopped_at === null ? 'not reached'
-            : stopped_at.kind === 'report' ? `not reached: the run ended in its report, after line ${complete}`
-                : `not reached: the run was stopped ${stopped_at.line > complete ? `in line ${stopped_at.line}` : `after line ${complete}`}`;
+        const not_reached = stopped_at === null ? say('paper.not_reached')
+            : stopped_at.kind === 'report' ? say('paper.not_reached.report', { line: complete })
+                : say(stopped_at.line > complete ? 'paper.not_reached.stopped.in' : 'paper.not_reached.stopped.after',
+                    { line: stopped_at.line > complete ? stopped_at.line : complete });
+        const ending_words_of = Object.fromEntries(endings.map((ending) => [ending, ending_words(ending)]));
         const rows = run.normal_lines.map((text, i) => {
             const line = i + 1;
             if (line > complete) {
@@ -57,7 +60,7 @@ export function install_paper({ handout, print, save, drawing, answer_key, learn
         if (run.answers.size > 0) {
             const ending_step = [...run.answers.values()].find((answer) => 'ending' in answer.first);
             fill_answers(handout, {
-                title: `${document.title}: my answers`, settings, name: learner.value, score: run.score,
+                title: say('paper.answers.title', { title: document.title }), settings, name: learner.value, score: run.score,
                 columns,
                 rows: rows.map((row) => {
                     const first = run.answers.get(row.line)?.first;
@@ -67,7 +70,7 @@ export function install_paper({ handout, print, save, drawing, answer_key, learn
                     return { ...row, first, marks: check(question(result, row.line, output_lines[row.line - 1]), first).fields };
                 }),
                 ending: truth === null ? null
-                    : { endings: ending_words, truth, given: ending_step?.first.ending, right: ending_step?.first.ending === truth },
+                    : { endings: ending_words_of, truth, given: ending_step?.first.ending, right: ending_step?.first.ending === truth },
             });
             return;
         }
@@ -76,9 +79,9 @@ export function install_paper({ handout, print, save, drawing, answer_key, learn
         const first = noted.length === 0 ? 1 : Math.max(1, Math.min(...noted) - 2);
         const last = noted.length === 0 ? 0 : Math.max(...noted) + 1;
         fill_worksheet(handout, {
-            title: `${document.title}: a worksheet`, settings, columns, rows,
+            title: say('paper.worksheet.title', { title: document.title }), settings, columns, rows,
             source: Array.from({ length: last - first + 1 }, (_, i) => ({ number: first + i, text: source_line(first + i) })),
-            ending: truth === null ? null : { endings: ending_words, truth, told: ending_told(result, truth) },
+            ending: truth === null ? null : { endings: ending_words_of, truth, told: ending_told(result, truth) },
             key: answer_key.checked, end: result.end,
         });
     });
@@ -104,7 +107,10 @@ export function install_paper({ handout, print, save, drawing, answer_key, learn
         const step = run?.steps[run.shown - 1] ?? null;
         const description = run?.caption ?? '';
         const text = standalone_svg(drawing, {
-            title: `celdemo: the list ${description.split(':')[0].toLowerCase()}`, description, style: drawing_style(),
+            title: step === null ? say('paper.drawing.end') : run.asking ? say('paper.drawing.before', { line: step.line })
+                : say({ line: 'paper.drawing.line', report: 'paper.drawing.report', stopped: 'paper.drawing.stopped' }[step.kind],
+                    { line: step.line }),
+            description, style: drawing_style(),
         });
         const link = make(document, 'a', { href: `data:image/svg+xml;charset=utf-8,${encodeURIComponent(text)}` });
         link.download = step === null ? 'celdemo-line-0.svg'

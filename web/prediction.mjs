@@ -16,6 +16,7 @@ import { make, when_loaded } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
 import { answer_label, ending_words, endings, link_fields, link_options, option_words, value_fields } from './questions.mjs';
+import { list_pieces, say, say_pieces } from './say.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
 
@@ -25,11 +26,20 @@ function prediction_form(form) {
     const document = form.ownerDocument;
     const controls = {};
     const whys = {};
+    // Each element's words, said again in the language chosen (relabel).
+    const labels = [];
+    const labelled = (element, words) => {
+        element.textContent = words();
+        labels.push(() => {
+            element.textContent = words();
+        });
+        return element;
+    };
     // A field: its label, its control, and the place that says whether it
     // was right and why.
-    const field = (parent, name, label, control) => {
+    const field = (parent, name, control) => {
         const row = make(parent, 'p', { class: 'field' });
-        make(row, 'label', { for: field_id(name) }, label);
+        labelled(make(row, 'label', { for: field_id(name) }), () => answer_label(name));
         row.append(control);
         control.id = field_id(name);
         control.name = name;
@@ -57,33 +67,55 @@ function prediction_form(form) {
     };
 
     const check = form.querySelector('#check');
-    const ending = field(document.createDocumentFragment(), 'ending', answer_label('ending'), select(endings));
+    const ending = field(document.createDocumentFragment(), 'ending', select(endings));
     for (const option of ending.querySelector('select').options) {
-        option.textContent = ending_words[option.value];
+        labelled(option, () => ending_words(option.value));
     }
     form.insertBefore(ending, check.parentElement);
     const step = make(form, 'fieldset', { class: 'after' });
     form.insertBefore(step, check.parentElement);
     const legend = make(step, 'legend');
     const links = make(step, 'fieldset', { class: 'links' });
-    make(links, 'legend', {}, 'The program\'s links');
+    labelled(make(links, 'legend'), () => say('predict.links'));
     for (const name of link_names) {
-        field(links, name, answer_label(name), select(link_options));
+        field(links, name, select(link_options));
     }
     const cells = make(step, 'fieldset');
-    make(cells, 'legend', {}, 'The cells');
+    labelled(make(cells, 'legend'), () => say('predict.cells'));
     for (const name of cell_names) {
-        const row = field(cells, `${name}.value`, answer_label(`${name}.value`), text_field('numeric', answer_longest.value));
+        const row = field(cells, `${name}.value`, text_field('numeric', answer_longest.value));
         row.classList.add('cell');
-        const next = field(cells, `${name}.next`, answer_label(`${name}.next`), select(link_options));
+        const next = field(cells, `${name}.next`, select(link_options));
         row.append(...next.childNodes);
         next.remove();
     }
-    const output = field(step, 'output', '', text_field('text', answer_longest.output));
+    const output = field(step, 'output', text_field('text', answer_longest.output));
     let last_asked = null;
+    let last_question = null;
+    // The words of question `q`: what it asks after, and the links'
+    // options as true of the list before it.
+    const say_question = (q) => {
+        legend.textContent = say('drawn.line', { line: q.line });
+        for (const name of link_fields) {
+            for (const option of controls[name].options) {
+                option.textContent = option_words(option.value, q.before);
+            }
+        }
+        output.querySelector('label').textContent = answer_label('output', q.line);
+    };
 
     return {
         controls,
+        // Says every word of the form again, in the language chosen; what
+        // the fields hold stays.
+        relabel() {
+            for (const label of labels) {
+                label();
+            }
+            if (last_question !== null) {
+                say_question(last_question);
+            }
+        },
         // Asks question `q` (questions.mjs), or shows it as answered:
         // `shown` holds what the fields show ({ field: value }); `ask_ending`
         // whether "How will this run end?" is part of it; `step` whether the
@@ -99,14 +131,9 @@ function prediction_form(form) {
             ending.hidden = !ask_ending;
             step.hidden = !with_step;
             if (with_step) {
-                legend.textContent = `After line ${q.line}`;
-                for (const name of link_fields) {
-                    for (const option of controls[name].options) {
-                        option.textContent = option_words(option.value, q.before);
-                    }
-                }
+                last_question = q;
+                say_question(q);
                 output.hidden = q.output === null;
-                output.querySelector('label').textContent = answer_label('output', q.line);
             }
             for (const [name, control] of Object.entries(controls)) {
                 control.value = shown[name] ?? (name === 'ending' ? endings[0] : '');
@@ -144,7 +171,8 @@ function prediction_form(form) {
                 // changes: a screen reader says a focused field's
                 // description again whenever it is written.
                 const sign = verdict.right ? '\u2713' : '\u2717';
-                const words = verdict.right ? ` right.${verdict.words ? ` ${verdict.words}` : ''}` : ` wrong. ${verdict.words}`;
+                const words = ` ${verdict.right ? say(verdict.words ? 'verdict.right.why' : 'verdict.right', verdict)
+                    : say('verdict.wrong', verdict)}`;
                 if (whys[name].textContent !== sign + words) {
                     whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, sign), words);
                 }
@@ -199,16 +227,13 @@ export function predict_mode({ form, score, check }) {
     // the run's last step, each step that went wrong, linked.
     const show_score = (book, at_end) => {
         const { right, total, wrong } = book.score();
-        const parts = [`${right} of ${total} steps right at the first try.`];
-        if (at_end && wrong.length > 0) {
-            parts.push(' Went wrong: ');
-            wrong.forEach((line, i) => {
-                const link = make(form.ownerDocument, 'a', { href: `#line=${line}` }, `line ${line}`);
-                parts.push(...(i === 0 ? [] : [i === wrong.length - 1 ? ' and ' : ', ']), link);
-            });
-            parts.push('.');
+        const said = say('score.right', { right, count: total });
+        if (!at_end || wrong.length === 0) {
+            score.replaceChildren(said);
+        } else {
+            const links = wrong.map((line) => make(form.ownerDocument, 'a', { href: `#line=${line}` }, say('score.line', { line })));
+            score.replaceChildren(...say_pieces('score.went_wrong', { score: said, lines: list_pieces(links) }));
         }
-        score.replaceChildren(...parts);
         score.hidden = false;
     };
 
@@ -226,6 +251,10 @@ export function predict_mode({ form, score, check }) {
             asking = asks !== null;
             form.hidden = !(asking && loaded);
             show_score(book, index === count);
+        },
+        // Says the form's words again, in the language chosen.
+        relabel() {
+            made?.relabel();
         },
         hide() {
             asking = false;

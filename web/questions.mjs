@@ -8,6 +8,7 @@
 // source gave it that, and, where the answer is a known slip, its name.
 
 import { cell_names, link_names } from './memory.mjs';
+import { say } from './say.mjs';
 
 // The fields of the form, always the same, in the same order.
 export const link_fields = [...link_names, ...cell_names.map((name) => `${name}.next`)];
@@ -17,17 +18,15 @@ export const link_options = ['unmade', 'null', ...cell_names, 'stray', 'outside'
 // A field as the page labels it: "head", "cell2's link", "cell2's value".
 export const field_label = (field) => {
     const [name, part] = field.split('.');
-    return part === undefined ? name : `${name}'s ${part === 'next' ? 'link' : 'value'}`;
+    return part === undefined ? name : say(part === 'next' ? 'field.link' : 'field.value', { cell: name });
 };
 // An answer's label, as the form shows it and a check names it: a field's
 // (field_label), the ending question's, or the values that line `line`
 // writes.
-export const answer_label = (name, line) => (name === 'ending' ? 'How will this run end?'
-    : name === 'output' ? `The values line ${line} writes, in order` : field_label(name));
+export const answer_label = (name, line) => (name === 'ending' ? say('predict.ending')
+    : name === 'output' ? say('predict.output', { line }) : field_label(name));
 // How a run may end.
 export const endings = ['exit', 'report', 'cycle', 'trap', 'undefined'];
-
-const ordinals = ['first', 'second', 'third'];
 
 // The list before line `line` of a run (the host's result): as line
 // `line` - 1 left it, with any change made after that line; before the
@@ -88,30 +87,20 @@ export function question(result, line, text) {
 // The words of an option at a step, true of the list before it, each
 // starting with a word of its own, so that a typed letter finds it.
 export function option_words(option, before) {
-    if (option === 'unmade') {
-        return 'unmade: no such cell yet';
+    const places = { unmade: 'option.unmade', null: 'option.null', stray: 'option.stray', outside: 'option.outside' };
+    if (!cell_names.includes(option)) {
+        return say(places[option]);
     }
-    if (option === 'null') {
-        return 'null: no cell';
-    }
-    if (option === 'stray') {
-        return 'stray: an address where no cell is';
-    }
-    if (option === 'outside') {
-        return 'outside: an address outside the program\'s memory';
-    }
-    const index = cell_names.indexOf(option);
     const value = before[`${option}.value`];
-    return value === '' ? `${option}, not made yet` : `${option}, made ${ordinals[index]}, holding ${value} for now`;
+    const made = ['option.cell.1', 'option.cell.2', 'option.cell.3'][cell_names.indexOf(option)];
+    return value === '' ? say('option.cell.unmade', { cell: option }) : say(made, { cell: option, value });
 }
 
-export const ending_words = {
-    exit: 'exit: the run ends normally, with status 0',
-    report: 'report: the program\'s check stops it',
-    cycle: 'cycle: the walk never ends',
-    trap: 'trap: the machine stops it',
-    undefined: 'undefined: the source alone cannot tell: the program uses memory where it made no cell',
+// An ending in words, as the question offers it.
+const ending_keys = {
+    exit: 'ending.exit', report: 'ending.report', cycle: 'ending.cycle', trap: 'ending.trap', undefined: 'ending.undefined',
 };
+export const ending_words = (ending) => say(ending_keys[ending]);
 
 // How the run really ended, as an answer to "How will this run end?": a
 // change that points a link where no cell is, or outside memory, makes
@@ -132,51 +121,45 @@ export function ending_of(result, change) {
 // decide it, why another could do otherwise.
 export function ending_told(result, truth) {
     const did = result.stopped === null
-        ? (result.status === 0 ? 'On this machine the run ended normally, with exit status 0.'
-            : `The program's own check stopped it: ${result.stderr.trim()}, exit status ${result.status}.`)
-        : (result.stopped.why === 'trap' ? 'On this machine the machine stopped the program where it used an address outside its memory.'
-            : 'The walk came back to a cell it had already written, so it would never end: the page stopped it.');
-    if (truth !== 'undefined') {
-        return did;
-    }
-    return `${did} Another machine could do otherwise: the program uses memory where it made no cell, and what it reads ` +
-        'there, or whether it may touch it at all, is the machine\'s, not the program\'s: C++ leaves it undefined.';
+        ? (result.status === 0 ? say('ended.exit') : say('ended.report', { text: result.stderr.trim(), status: result.status }))
+        : say(result.stopped.why === 'trap' ? 'ended.trap' : 'ended.cycle');
+    return truth === 'undefined' ? say('ended.undefined', { did }) : did;
 }
 
 // The slips that learners often make, each with its name and when an
 // answer is one: `given` the answer, `q` the question.
 const slips = [
     {
-        name: 'the walk moves current, not the cells',
+        name: 'slip.walk',
         is: (field, given, q) => field.startsWith('cell') && q.before.current !== q.truth.current &&
             q.truth[field] === q.before[field] && given !== q.before[field],
     },
     {
-        name: 'a new cell holds 0 until the program sets its value',
+        name: 'slip.zero',
         is: (field, given, q) => field.endsWith('.value') && q.truth[field] === '0' && given !== '' && given !== '0',
     },
     {
-        name: 'the program says what it will do before it does it: this line is written before the statement that follows it runs',
+        name: 'slip.ahead',
         is: (field, given, q) => q.next !== null && q.truth[field] === q.before[field] && given === q.next[field] &&
             given !== q.before[field],
     },
     {
-        name: 'a new cell is linked to nothing until a statement links it',
+        name: 'slip.unlinked',
         is: (field, given, q) => cell_names.includes(given) && q.before[`${given}.value`] === '' &&
             q.truth[`${given}.value`] !== '' && q.truth[field] !== given && !field.endsWith('.value'),
     },
     {
-        name: 'null is a link to no cell; unmade is no cell at all',
+        name: 'slip.null',
         is: (field, given, q) => (given === 'unmade' && q.truth[field] === 'null') || (given === 'null' && q.truth[field] === 'unmade'),
     },
 ];
 
 // The slips of the ending's answers.
 const ending_slips = {
-    'undefined:exit': 'this machine\'s ending is not the program\'s: the source alone cannot tell what memory holds where no cell is',
-    'undefined:report': 'the check only looks for null: an address where no cell is passes it',
-    'cycle:exit': 'a walk that comes back to a cell it has written never ends',
-    'cycle:report': 'the check only looks for null: a link back to a cell passes it, and the walk never ends',
+    'undefined:exit': 'ending.undefined.exit',
+    'undefined:report': 'ending.undefined.report',
+    'cycle:exit': 'ending.cycle.exit',
+    'cycle:report': 'ending.cycle.report',
 };
 
 // The answer in a value field as a number's text, or '' for none.
@@ -208,25 +191,28 @@ export function check_ending(truth, given) {
     return { right, truth, slip: right ? null : ending_slips[`${truth}:${given}`] ?? null };
 }
 
+// A slip's name in words: each is named by its message's key.
+export const slip_words = (slip) => say(slip);
+
 // Where a field got what it holds, in words, and the line of the source
 // that gave it, if a line did: `statement(N)` is line N's text.
 function origin_of(origin, statement, name) {
     if (origin?.line !== undefined) {
-        return { words: `line ${origin.line} of ${name} (${statement(origin.line)}) gave it that`, line: origin.line };
+        return { words: say('origin.line', { line: origin.line, file: name, statement: statement(origin.line) }), line: origin.line };
     }
     if (origin?.change !== undefined) {
-        return { words: `your own change, right after line ${origin.change}, gave it that`, line: null };
+        return { words: say('origin.change', { line: origin.change }), line: null };
     }
-    return { words: 'no statement has set it yet: the run starts with every link null', line: null };
+    return { words: say('origin.none'), line: null };
 }
 
 // A field's truth in words.
 function truth_words(field, truth) {
     if (field.endsWith('.value')) {
-        return truth === '' ? 'nothing: the cell is not made yet' : truth;
+        return truth === '' ? say('truth.nothing') : truth;
     }
-    return { unmade: `not there: ${field.split('.')[0]} is not made yet`, null: 'null', stray: 'an address where no cell is',
-        outside: 'an address outside the program\'s memory' }[truth] ?? truth;
+    const places = { unmade: 'truth.unmade', stray: 'truth.stray', outside: 'truth.outside' };
+    return truth in places ? say(places[truth], { cell: field.split('.')[0] }) : truth;
 }
 
 // Why a field's answer is wrong: { words, line }, `line` the line of the
@@ -235,19 +221,20 @@ export function explain(q, field, verdict, statement, name) {
     let words;
     let line = null;
     if (field === 'output') {
-        words = `Line ${q.line} writes ${verdict.truth}: the walk writes the value of each cell it reaches from head, in order.`;
+        words = say('explain.output', { line: q.line, values: verdict.truth });
     } else {
-        words = `After line ${q.line}, ${field} is ${truth_words(field, verdict.truth)}`;
+        const told = { line: q.line, field, truth: truth_words(field, verdict.truth) };
         const cell_not_made = field.startsWith('cell') && q.truth[`${field.split('.')[0]}.value`] === '';
-        if (!cell_not_made) {
+        if (cell_not_made) {
+            words = say('explain.field', told);
+        } else {
             const origin = origin_of(q.origins[field], statement, name);
-            words += `: ${origin.words}`;
+            words = say('explain.field.origin', { ...told, origin: origin.words });
             line = origin.line;
         }
-        words += '.';
     }
     if (verdict.slip !== null) {
-        words += ` A known slip: ${verdict.slip}.`;
+        words += ` ${say('explain.slip', { slip: slip_words(verdict.slip) })}`;
     }
     return { words, line };
 }

@@ -3,16 +3,15 @@
 // lines that ran, the write that ended the step's line or the line that
 // stopped the run, and the same said in words beside it.
 import { make } from './dom.mjs';
+import { say, say_list, say_pieces } from './say.mjs';
 import { failed_words } from './steps.mjs';
 
-// "Lines 3, 5 and 7" or "line 3".
-const line_list = (numbers, word = 'line') => (numbers.length === 1
-    ? `${word} ${numbers[0]}`
-    : `${word}s ${numbers.slice(0, -1).join(', ')} and ${numbers.at(-1)}`);
-
-// Lines named as the source marks them, with the mark's colour and sign.
-export function key(mark, numbers, word) {
-    return make(document, 'span', { class: 'key', 'data-mark': mark }, line_list(numbers, word));
+// Lines named as the source marks them, with the mark's colour and sign:
+// "line 3", "lines 3, 5 and 7", in the language's own words, `starting` a
+// sentence or not.
+function key(mark, numbers, starting = false) {
+    const text = say(starting ? 'source.lines.starting' : 'source.lines', { lines: say_list(numbers), count: numbers.length });
+    return make(document, 'span', { class: 'key', 'data-mark': mark }, text);
 }
 
 // The source in `box` (a pre holding one code element that holds a span
@@ -78,20 +77,21 @@ export function source_view(box, told, name) {
         line(main)?.setAttribute('aria-current', 'step');
         const before = marks.ran.filter((ran) => ran !== main);
         const words = [];
+        const values = { file: name, output: step.line };
         if (main === null) {
-            words.push(failed ? 'The program noted no line before its report.' : 'No line of the source wrote this line.');
+            words.push(say(failed ? 'source.no_line.report' : 'source.no_line'));
         } else if (ahead) {
-            words.push(key('wrote', [main], 'Line'), ` of ${name} will write line ${step.line} of the output.`);
+            words.push(...say_pieces('source.will_write', { ...values, line: key('wrote', [main], true) }));
         } else if (failed) {
-            words.push(key('failed', [main], 'Line'), ` of ${name}${failed_words(step)}`);
+            words.push(...failed_words(step, key('failed', [main], true), name));
         } else {
-            words.push(key('wrote', [main], 'Line'), ` of ${name} wrote line ${step.line} of the output.`);
+            words.push(...say_pieces('source.wrote', { ...values, line: key('wrote', [main], true) }));
         }
         if (before.length > 0) {
-            words.push(' Before it, ', key('ran', before), ahead ? ' will run.' : ' ran.');
+            words.push(' ', ...say_pieces(ahead ? 'source.before.ahead' : 'source.before', { lines: key('ran', before) }));
         }
         if (explained !== null) {
-            words.push(' ', key('explained', [explained], 'Line'), ' gave the field you got wrong what it holds.');
+            words.push(' ', ...say_pieces('source.explained', { line: key('explained', [explained], true) }));
         }
         told.replaceChildren(...words);
         // Where the lines stand is known once the page is laid out, which

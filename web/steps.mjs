@@ -5,6 +5,7 @@
 // lines of standard output it shows; a stopped step also has `stopped`,
 // the host's account of the stop (wasi_host.mjs).
 import { cell_names } from './memory.mjs';
+import { say, say_list, say_pieces, spoken } from './say.mjs';
 import { field_label, fields_of, link_fields, value_fields } from './questions.mjs';
 
 // Standard output's lines as the program ended them, each with its line
@@ -38,10 +39,10 @@ export function steps_of(result) {
 // line left open.
 export function step_name(step, complete) {
     if (step.kind === 'line') {
-        return `Line ${step.line} of ${complete}`;
+        return say('step.line', { line: step.line, count: complete });
     }
-    const what = step.kind === 'report' ? 'The report' : 'Stopped';
-    return step.line > complete ? `${what}, in line ${step.line}` : `${what}, after line ${complete} of ${complete}`;
+    const [within, after] = step.kind === 'report' ? ['step.report.in', 'step.report.after'] : ['step.stopped.in', 'step.stopped.after'];
+    return step.line > complete ? say(within, { line: step.line }) : say(after, { line: complete, count: complete });
 }
 
 // The step's own address in the page.
@@ -51,7 +52,40 @@ export const step_fragment = (step) => (step.kind === 'line' ? `#line=${step.lin
 export const drawing_file = (step) => (step.kind === 'line' ? `celdemo-line-${step.line}.svg` : `celdemo-${step.kind}.svg`);
 
 // When the list was drawn.
-export const drawn_when = (step) => ({ line: `After line ${step.line}`, report: 'At the report', stopped: 'At the stop' })[step.kind];
+export const drawn_when = (step) => say({ line: 'drawn.line', report: 'drawn.report', stopped: 'drawn.stopped' }[step.kind],
+    { line: step.line });
+
+// What the program's lines of standard output say, in the language
+// spoken where it is not English (the program writes English): each line
+// it may write, as a pattern, and its message, given the number or the
+// numbers it writes.
+const glosses = [
+    [/^This program will create nodes in a linked list and explain when they are being connected and when they are being put in a different order\.$/,
+        'gloss.intro'],
+    [/^The 'head' cell has value: +(-?\d+)$/, 'gloss.head_value'],
+    [/^The next cell is null\.$/, 'gloss.next_null'],
+    [/^The next cell is not null\.$/, 'gloss.next_not_null'],
+    [/^The new cell has value: +(-?\d+)$/, 'gloss.new_value'],
+    [/^Attaching the new cell to head\.$/, 'gloss.attaching'],
+    [/^The list now looks like this:$/, 'gloss.list_now'],
+    [/^Creating a new cell with value: +(-?\d+)$/, 'gloss.creating'],
+    [/^Inserting new cell at the end of the list\.$/, 'gloss.inserting'],
+    [/^Program ended normally\.$/, 'gloss.ended'],
+];
+// Line `text` of standard output in the language spoken, or null where it
+// is English already, or a line the program does not write as it stands.
+export function output_gloss(text) {
+    const line = text.replace(/\n$/, '');
+    if (spoken() === 'en' || line.trim() === '') {
+        return null;
+    }
+    const values = /^( *-?\d+)+$/.test(line) ? line.trim().split(/ +/) : null;
+    if (values !== null) {
+        return say('gloss.values', { values: say_list(values), count: values.length });
+    }
+    const found = glosses.find(([pattern]) => pattern.test(line));
+    return found === undefined ? null : say(found[1], { value: found[0].exec(line)[1] ?? '' });
+}
 
 // The exit status shown at the end of a run: the program's, or why there
 // is none.
@@ -59,7 +93,7 @@ export function exit_status(result) {
     if (result.stopped === null) {
         return String(result.status);
     }
-    return result.stopped.why === 'trap' ? 'none: the machine stopped the program' : 'none: the page stopped the run';
+    return say(result.stopped.why === 'trap' ? 'status.none.trap' : 'status.none.stopped');
 }
 
 // The value of the cell that a walk came back to.
@@ -68,29 +102,18 @@ const came_back_to = (stopped) => stopped.state?.cells.find((cell) => cell.addre
 // Why a stopped run ended where it did, in plain words.
 export function stop_reason(stopped) {
     if (stopped.why === 'cycle') {
-        return `The walk came back to the cell holding ${came_back_to(stopped)}, which it had already written on this line: ` +
-            'the list has a cycle, and the program would write forever, so the page stopped it.';
+        return say('stop.cycle', { value: came_back_to(stopped) });
     }
-    if (stopped.why === 'trap') {
-        return 'The program followed a link to an address outside its memory, where nothing can be read or written, ' +
-            'so the machine stopped it. A computer stops such a program the same way: ' +
-            'a segmentation fault on Linux, an access violation on Windows.';
-    }
-    return 'The program had written more than a normal run ever does and was still writing: the page stopped it.';
+    return say(stopped.why === 'trap' ? 'stop.trap' : 'stop.too_long');
 }
 
-// What the line marked as the end of a run did, in words after "Line N
-// of celdemo.cpp".
-export function failed_words(step) {
-    if (step.kind === 'report') {
-        return ' stopped the run: what it asked for failed.';
-    }
-    if (step.stopped.why === 'trap') {
-        return ' used an address outside the program\'s memory: the machine stopped the program there.';
-    }
-    return step.stopped.why === 'cycle'
-        ? ` would have written the cell holding ${came_back_to(step.stopped)} again: the page stopped the run there.`
-        : ' would have written again: the page stopped the run there.';
+// What the line marked as the end of a run did, in pieces for an element
+// (say.mjs): `line` is the element that names the line, `file` the
+// source's file name.
+export function failed_words(step, line, file) {
+    const why = step.kind === 'report' ? 'source.failed.report' : step.stopped.why === 'trap' ? 'source.failed.trap'
+        : step.stopped.why === 'cycle' ? 'source.failed.cycle' : 'source.failed.too_long';
+    return say_pieces(why, { line, file, value: step.kind === 'stopped' ? came_back_to(step.stopped) ?? '' : '' });
 }
 
 // Why a change could not be made: the cell that holds the link, or the
@@ -98,15 +121,16 @@ export function failed_words(step) {
 // there.
 export function change_not_made(skipped) {
     const value = skipped.missing === 'field' ? skipped.field.split('.')[0] : skipped.to.holding;
-    return `Nothing was changed: right after line ${skipped.after_line}, there was no cell holding ${value} yet.`;
+    return say('change.not_made', { line: skipped.after_line, value });
 }
 
 // A field's content in words, as fields_of gives it.
 const held_words = (field, held) => {
     if (field.endsWith('.value')) {
-        return held === '' ? 'nothing' : held;
+        return held === '' ? say('held.nothing') : held;
     }
-    return { unmade: 'no cell yet', stray: 'an address where no cell is', outside: 'an address outside memory' }[held] ?? held;
+    const places = { unmade: 'held.unmade', stray: 'held.stray', outside: 'held.outside' };
+    return held in places ? say(places[held]) : held;
 };
 
 // The fields (as the form names them) that hold something else in the
@@ -128,19 +152,20 @@ export function memory_changes(before, after) {
     const told = [];
     for (const name of cell_names) {
         if (was[`${name}.value`] === '' && now[`${name}.value`] !== '') {
-            told.push(`${name} made, holding ${now[`${name}.value`]}, its link ${held_words('.next', now[`${name}.next`])}`);
+            told.push(say('changes.made', { cell: name, value: now[`${name}.value`], link: held_words('.next', now[`${name}.next`]) }));
         }
     }
     for (const field of changed) {
         if (!(field.startsWith('cell') && was[`${field.split('.')[0]}.value`] === '')) {
-            told.push(`${field_label(field)} from ${held_words(field, was[field])} to ${held_words(field, now[field])}`);
+            told.push(say('changes.field', { field: field_label(field), was: held_words(field, was[field]),
+                now: held_words(field, now[field]) }));
         }
     }
     const lost = (state) => new Set(state.cells.filter((found) => !found.reachable && found.name).map((found) => found.name));
     const lost_before = lost(before);
     for (const name of lost(after)) {
         if (!lost_before.has(name)) {
-            told.push(`${name} lost: no link reaches it any more`);
+            told.push(say('changes.lost', { cell: name }));
         }
     }
     return told;
@@ -154,32 +179,36 @@ export function memory_changes(before, after) {
 // step is a question of predict mode, asked before its line is shown.
 export function step_announcement({ step, complete, written, stderr, status, statement, source_name, changes, asking }) {
     const main = step.kind === 'line' ? step.marks?.wrote : step.marks?.failed;
-    const where = main === null || main === undefined ? '' : `line ${main} of ${source_name}: ${statement(main)}`;
+    const where = main === null || main === undefined ? null : { line: main, file: source_name, statement: statement(main) };
     const parts = [];
     if (asking) {
-        parts.push(`Line ${step.line} of ${complete}, to predict: what will the list be after it?`);
-        if (where !== '') {
-            parts.push(`It will be written by ${where}`);
+        parts.push(say('announce.asking', { line: step.line, count: complete }));
+        if (where !== null) {
+            parts.push(say('announce.asking.by', where));
         }
         return parts.join(' ');
     }
-    parts.push(`${step_name(step, complete)}.`);
+    parts.push(say('announce.step', { step: step_name(step, complete) }));
     if (step.kind === 'line') {
         const text = written.trim().replace(/ +/g, ' ');
-        parts.push(text === '' ? 'The program wrote an empty line.' : `The program wrote: ${text}${/[.:!?]$/.test(text) ? '' : '.'}`);
-        parts.push(where === '' ? 'No line of the source wrote it.' : `Written by ${where}`);
-    } else if (step.kind === 'report') {
-        parts.push(`Standard error: ${stderr.trim()}`);
-        if (where !== '') {
-            parts.push(`It failed at ${where}`);
+        parts.push(text === '' ? say('announce.wrote.empty') : say(/[.:!?]$/.test(text) ? 'announce.wrote.ended' : 'announce.wrote', { text }));
+        const gloss = output_gloss(written);
+        if (gloss !== null) {
+            parts.push(say('announce.gloss', { gloss }));
         }
-        parts.push(`Exit status ${status}.`);
+        parts.push(where === null ? say('announce.wrote.no_line') : say('announce.wrote.by', where));
+    } else if (step.kind === 'report') {
+        parts.push(say('announce.report', { text: stderr.trim() }));
+        if (where !== null) {
+            parts.push(say('announce.report.at', where));
+        }
+        parts.push(say('announce.report.status', { status }));
     } else {
         parts.push(stop_reason(step.stopped));
-        if (where !== '') {
-            parts.push(`Stopped at ${where}`);
+        if (where !== null) {
+            parts.push(say('announce.stopped.at', where));
         }
     }
-    parts.push(changes.length === 0 ? 'Nothing changed in memory.' : `In memory: ${changes.join('; ')}.`);
+    parts.push(changes.length === 0 ? say('announce.no_change') : say('announce.changes', { changes: changes.join('; ') }));
     return parts.join(' ');
 }

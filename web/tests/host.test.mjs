@@ -17,6 +17,7 @@
 //                           more above the demonstration
 //   CELDEMO_SOURCE_SHIFTED  that source
 //   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
+import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';

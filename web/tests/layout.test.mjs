@@ -9,11 +9,13 @@
 //
 // Set by CTest:
 //   CELDEMO_MODULE  the built celdemo.wasm
+import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { layout_list, lost_title, sizes_for } from '../list_layout.mjs';
+import { layout_list, sizes_for } from '../list_layout.mjs';
+import { say } from '../say.mjs';
 import { run } from '../wasi_host.mjs';
 
 const bytes = new Uint8Array(readFileSync(process.env.CELDEMO_MODULE));
@@ -114,7 +116,7 @@ describe('the drawing\'s layout', () => {
                 }
                 if (shows.lost) {
                     const lost = last.filter((layout) => layout.lost_title !== null);
-                    assert.ok(lost.length > 0 && lost.every((layout) => layout.lost_title.text === lost_title));
+                    assert.ok(lost.length > 0 && lost.every((layout) => layout.lost_title.text === say('drawing.lost')));
                     const rows = lost.map((layout) => layout.cells.filter((placed) => placed.kind === 'lost'));
                     assert.ok(rows.every((row, i) => row.every((placed) => placed.y > lost[i].lost_title.y)),
                         'the lost cells under their title');

@@ -564,7 +564,7 @@ for (const line of [1, 5, 9, 12]) {
             const { ran, wrote } = source.marks[line - 1];
             assert.deepEqual(await source_marks(page), marks_shown({ ran, wrote }));
             const others = ran.filter((number) => number !== wrote);
-            const listed = others.length === 1 ? `line ${others[0]}` : `lines ${others.slice(0, -1).join(', ')} and ${others.at(-1)}`;
+            const listed = `line${others.length === 1 ? '' : 's'} ${new Intl.ListFormat('en').format(others.map(String))}`;
             assert.equal(await text_of(page, 'source-text'), `Line ${wrote} of celdemo.cpp wrote line ${line} of the output.` +
                 (others.length === 0 ? '' : ` Before it, ${listed} ran.`));
             assert.equal(await seen_in_source(page, wrote), true, `line ${wrote} of the source is scrolled into its box`);

@@ -5,6 +5,7 @@
 //
 // Set by CTest:
 //   CELDEMO_MODULE, CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
+import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
@@ -133,7 +134,7 @@ test('the score in words, and the key a run\'s answers are kept under', () => {
     assert.equal(score_words({ right: 10, total: 12, wrong: [2, 5] }, true),
         '10 of 12 steps right at the first try. Went wrong: line 2 and line 5.');
     assert.equal(score_words({ right: 9, total: 12, wrong: [2, 5, 7] }, true),
-        '9 of 12 steps right at the first try. Went wrong: line 2, line 5 and line 7.');
+        '9 of 12 steps right at the first try. Went wrong: line 2, line 5, and line 7.');
     assert.equal(run_key(default_choices), '?normal');
     assert.equal(run_key({ ...default_choices, ...cut_after_9, mode: 'predict' }), '?cut=14.next&to=null&after=9');
 });

@@ -6,11 +6,13 @@
 //
 // Set by CTest: CELDEMO_MODULE, CELDEMO_SOURCE, CELDEMO_TRANSCRIPT, as
 // host.test.mjs says.
+import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, value_fields }
+import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, slip_words,
+    value_fields }
     from '../questions.mjs';
 import { answer_book, check_summary } from '../answers.mjs';
 import { steps_of } from '../steps.mjs';
@@ -92,7 +94,7 @@ describe('the normal run', () => {
             const q = questions[line - 1];
             const verdict = check(q, { ...normal_run[line - 1].fields, [field]: answer }).fields[field];
             assert.equal(verdict.right, false);
-            assert.match(verdict.slip, slip);
+            assert.match(slip_words(verdict.slip), slip);
             const why = explain(q, field, verdict, statement, 'celdemo.cpp');
             assert.match(why.words, new RegExp(`^After line ${line}, ${field.replace('.', '\\.')} is `));
             const expected_line = marked === null ? null : source.line_of(marked);
@@ -151,7 +153,7 @@ describe('every changed run', () => {
             const verdict = check_ending(truth, wrong);
             assert.equal(verdict.right, false);
             if (slip !== null) {
-                assert.match(verdict.slip, slip);
+                assert.match(slip_words(verdict.slip), slip);
             }
         });
     }

@@ -1,0 +1,43 @@
+// The language the page speaks now, and its words in it: every module
+// that gives a reader words takes them from here, so that a language
+// chosen is spoken by all of them at once. Each of the page's two
+// scripts holds its own copy of this module (build_page.mjs), and the
+// page tells both (page.mjs). No DOM: the tests speak English in Node.
+import { words_of } from './words.mjs';
+
+let words = null;
+let code = null;
+
+// From now on, the words of `catalog` ({ KEY: { message } }), in
+// language `language`.
+export function speak(catalog, language) {
+    words = words_of(catalog, language);
+    code = language;
+}
+
+// KEY's message, its placeholders filled from `values` (words.mjs).
+export const say = (key, values) => words(key, values);
+
+// The language spoken.
+export const spoken = () => code;
+
+// `items` as a list in the language's own way: "a, b and c".
+export const say_list = (items) => new Intl.ListFormat(code, { type: 'conjunction' }).format(items.map(String));
+
+// KEY's message as pieces for an element to hold: its text, with each
+// placeholder whose value is an element, or an array of pieces, standing
+// as that value itself, in the message's order.
+export function say_pieces(key, values) {
+    const held = Object.entries(values).filter(([, value]) => typeof value === 'object');
+    const marked = Object.fromEntries(held.map(([name]) => [name, `\u0000${name}\u0000`]));
+    const parts = say(key, { ...values, ...marked }).split(/\u0000(\w+)\u0000/);
+    return parts.flatMap((part, i) => (i % 2 === 0 ? [part] : values[part])).filter((part) => part !== '');
+}
+
+// `items`, texts or elements, as a list in the language's own way, in
+// pieces for an element to hold.
+export function list_pieces(items) {
+    const marks = items.map((_, i) => `\u0000${i}\u0000`);
+    return new Intl.ListFormat(code, { type: 'conjunction' }).format(marks).split(/\u0000(\d+)\u0000/)
+        .map((part, i) => (i % 2 === 1 ? items[Number(part)] : part)).filter((part) => part !== '');
+}

@@ -1,0 +1,7 @@
+// The page's modules speak English in the tests that run them in Node,
+// as the page does where nothing chooses another language.
+import { readFileSync } from 'node:fs';
+
+import { speak } from '../say.mjs';
+
+speak(JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')), 'en');
