@@ -143,14 +143,18 @@ function fill_words(html) {
 const page_template = fill_words(source('page.html'));
 
 // Each language's catalog, its messages alone (the notes are the
-// translators'): English's as it is, read before the first view; each
-// other's gzipped in base64, unpacked when a reader chooses it. The menu
-// lists each language in its own name.
-const messages_of = (code) => Object.fromEntries(Object.entries(JSON.parse(source(`i18n/${code}.json`)))
-    .map(([key, { message }]) => [key, message]));
+// translators'): English's by key, read before the first view; each
+// other's in the order of English's keys, gzipped in base64, unpacked
+// when a reader chooses it (page.mjs). The menu lists each language in
+// its own name.
+const keys = Object.keys(catalog);
+const messages_of = (code) => {
+    const entries = JSON.parse(source(`i18n/${code}.json`));
+    return keys.map((key) => entries[key].message);
+};
 const json_text = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 const catalogs = language_codes.map((code) => (code === english
-    ? `<script type="application/json" id="words-${code}">${json_text(messages_of(code))}</script>`
+    ? `<script type="application/json" id="words-${code}">${json_text(Object.fromEntries(keys.map((key, i) => [key, messages_of(code)[i]])))}</script>`
     : `<script type="application/gzip" id="words-${code}">${gzipSync(json_text(messages_of(code)), { level: 9 }).toString('base64')}</script>`));
 const language_options = language_codes.map((code) => `<option value="${code}" lang="${code}" dir="${direction_of(code)}"` +
     `${code === english ? ' selected' : ''}>${escape_html(own_name(code))}</option>`);

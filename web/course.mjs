@@ -95,11 +95,15 @@ export function start_attempt(api, { run, told, now = () => Date.now() }) {
         }
     }
     const mastery = Number.parseFloat(String(api.LMSGetValue('cmi.student_data.mastery_score')));
+    // The learner's language, as the course has it: outside input, which
+    // the page takes only where it names a language it has (languages.mjs).
+    const language = String(api.LMSGetValue('cmi.student_preference.language') ?? '');
     let finished = false;
     let left = false;
     return {
         kept,
         problem,
+        language,
         report({ record, at, score, finished: done }) {
             finished = done;
             call('LMSSetValue', 'cmi.suspend_data', `${run}\n${record}`);

@@ -48,3 +48,11 @@ export function when_loaded(document, then) {
         view.addEventListener('load', () => after_frames(view, 2, then), { once: true });
     }
 }
+
+// `text` as an element's children: each stretch of the program's own text
+// in it (say.mjs's own()) an element marked as the program's, English,
+// left to right, and for no translator to change; the rest as it is.
+export function with_own(document, text) {
+    return text.split(/\u2066([^\u2069]*)\u2069/).map((part, i) => (i % 2 === 0 ? part
+        : make(document, 'span', { lang: 'en', dir: 'ltr', translate: 'no' }, part))).filter((part) => part !== '');
+}

@@ -2,7 +2,7 @@
 // handout that only the print of the page shows), and one step's drawing
 // as a standalone SVG file. Both are made from what the page already
 // shows: the run's steps, the drawing and the marks.
-import { make } from './dom.mjs';
+import { make, with_own } from './dom.mjs';
 import { describe_list, draw_list } from './drawing.mjs';
 import { say } from './say.mjs';
 import { step_name, stop_reason } from './steps.mjs';
@@ -149,7 +149,7 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
         make(answers, 'h1', {}, say('paper.key.title', { title }));
         make(answers, 'p', {}, say('paper.key', { settings }));
         if (ending !== null) {
-            make(answers, 'p', {}, say('paper.key.ending', { ending: ending.endings[ending.truth], told: ending.told }));
+            make(answers, 'p').append(...with_own(document, say('paper.key.ending', { ending: ending.endings[ending.truth], told: ending.told })));
         }
         trace_table(answers, { columns, rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached } : row)),
             cell: (row, column) => (column === 'output' ? row.output.join(' ') : row.fields[column]) });

@@ -37,6 +37,8 @@ export function answer_keeping({ window, answers, learner, told }) {
             const attempt = api === null ? null : start_attempt(api, { run, told });
             course = attempt === null ? null : { attempt, run };
         },
+        // The learner's language as the course has it, or ''.
+        course_language: () => course?.attempt.language ?? '',
         // The answers kept for run `run` of `step_count` steps, taken back
         // into the answer book: { at, the step they were at (from 1), or null;
         // problem, why what was kept was not taken, or null }.

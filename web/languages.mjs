@@ -8,12 +8,13 @@
 // (TRANSLATING.md).
 export const languages = [
     { code: 'en', dir: 'ltr' },
+    { code: 'es', dir: 'ltr' },
 ];
 export const language_codes = languages.map(({ code }) => code);
 export const english = 'en';
 
 // The page's language for a language tag from outside (a browser's, a
-// course's), or null where it has none: any Spanish is Spanish, any
+// course's), or null where it has none of it: any Spanish is Spanish, any
 // Portuguese Brazilian Portuguese, Chinese written in simplified
 // characters (zh, zh-CN, zh-SG) Simplified Chinese, and a tag that is
 // none, null.
@@ -24,13 +25,9 @@ export function language_for(tag) {
     } catch {
         return null;
     }
-    if (locale.language === 'zh') {
-        return locale.maximize().script === 'Hans' ? 'zh-Hans' : null;
-    }
-    if (locale.language === 'pt') {
-        return 'pt-BR';
-    }
-    return language_codes.includes(locale.language) ? locale.language : null;
+    const found = locale.language === 'zh' ? (locale.maximize().script === 'Hans' ? 'zh-Hans' : null)
+        : locale.language === 'pt' ? 'pt-BR' : locale.language;
+    return language_codes.includes(found) ? found : null;
 }
 
 // The language the page speaks: `asked` the address's (a code of the

@@ -33,25 +33,29 @@ import {
 } from './page_state.mjs';
 import { page_view } from './page_view.mjs';
 import { fill_page_words } from './page_words.mjs';
-import { choose_language, direction_of, english } from './languages.mjs';
+import { choose_language, direction_of, english, language_codes } from './languages.mjs';
 import { say, speak } from './say.mjs';
 
 const element = (id) => document.getElementById(id);
 
 // --- The language ----------------------------------------------------
 
-// Each language's catalog once read: English's as the page is written
-// in it, the others' unpacked when first spoken (build_page.mjs).
-const catalog_from = (messages) => Object.fromEntries(Object.entries(messages).map(([key, message]) => [key, { message }]));
-const catalogs = new Map([[english, catalog_from(JSON.parse(element(`words-${english}`).textContent))]]);
+// Each language's catalog once read: English's, by key, as the page is
+// written in it; the others', their messages in the order of English's
+// keys, unpacked when first spoken (build_page.mjs).
+const english_messages = JSON.parse(element(`words-${english}`).textContent);
+const catalog_from = (messages) => Object.fromEntries(Object.keys(english_messages).map((key, i) => [key, { message: messages[i] }]));
+const catalogs = new Map([[english, catalog_from(Object.values(english_messages))]]);
 async function catalog_of(code) {
     if (!catalogs.has(code)) {
         catalogs.set(code, catalog_from(JSON.parse(new TextDecoder().decode(await unpacked(`words-${code}`)))));
     }
     return catalogs.get(code);
 }
-// The language spoken, and the one the page's own words are written in.
+// The language spoken, and the one the page's own words are written in;
+// what chose it: 'address', 'kept' (this browser) or 'browser'.
 let language = english;
+let language_by = 'browser';
 let written_in = english;
 speak(catalogs.get(english), english);
 // A language chosen from the menu is kept in this browser, for a visit
@@ -459,6 +463,17 @@ function connect() {
     if (keeping !== null && launched !== null) {
         keeping.connect(launched);
         launched = null;
+        // The course's language, where nothing nearer chose one.
+        const course = keeping.course_language();
+        if (course !== '' && language_by === 'browser') {
+            const code = choose_language({ course, browser: navigator.languages ?? [] });
+            if (code !== language) {
+                use_language(code).then(() => {
+                    write_address();
+                    update({});
+                });
+            }
+        }
     }
 }
 function keep_answers() {
@@ -611,8 +626,11 @@ if (typeof WebAssembly !== 'object') {
 } else {
     // The language: the address's, else the one kept here, else the
     // browser's first that the page has (languages.mjs).
-    const asked = read_choices(location.search).choices.lang;
-    const chosen = choose_language({ asked, kept: asked === '' ? kept_language() : null, browser: navigator.languages ?? [] });
+    // A language the page does not have, asked for, is English.
+    const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
+    const kept = asked === '' ? kept_language() : null;
+    const chosen = choose_language({ asked, kept, browser: navigator.languages ?? [] });
+    language_by = asked !== '' ? 'address' : language_codes.includes(kept) ? 'kept' : 'browser';
     if (chosen !== english) {
         await use_language(chosen);
     }

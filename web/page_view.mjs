@@ -4,7 +4,7 @@
 // progress, the step buttons, the list drawn, in words and as a table,
 // the source's marks, predict mode's form, and the announcement, said
 // once a step.
-import { after_frames, make, when_loaded } from './dom.mjs';
+import { after_frames, make, when_loaded, with_own } from './dom.mjs';
 import { draw_list } from './drawing.mjs';
 import { fill_memory_table } from './memory_table.mjs';
 
@@ -42,12 +42,12 @@ export function page_view(document, { source, source_name, predict, steps }) {
         loaded = true;
         const text = [at_load.problem, at_load.announcement].filter((said) => said !== '').join(' ');
         if (text !== '') {
-            elements.announce.textContent = text;
+            elements.announce.replaceChildren(...with_own(document, text));
         }
     }));
     const say = (text) => {
         if (loaded) {
-            elements.announce.textContent = text;
+            elements.announce.replaceChildren(...with_own(document, text));
         } else {
             at_load.announcement = text;
         }

@@ -12,7 +12,7 @@
 // list; and the Check button. After a check, each field says right or
 // wrong in words and signs, never by colour alone, and a wrong one says
 // why, tied to it for a screen reader.
-import { make, when_loaded } from './dom.mjs';
+import { make, when_loaded, with_own } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
 import { answer_label, ending_words, endings, link_fields, link_options, option_words, value_fields } from './questions.mjs';
@@ -173,8 +173,8 @@ function prediction_form(form) {
                 const sign = verdict.right ? '\u2713' : '\u2717';
                 const words = ` ${verdict.right ? say(verdict.words ? 'verdict.right.why' : 'verdict.right', verdict)
                     : say('verdict.wrong', verdict)}`;
-                if (whys[name].textContent !== sign + words) {
-                    whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, sign), words);
+                if (whys[name].textContent !== (sign + words).replace(/[\u2066\u2069]/g, '')) {
+                    whys[name].replaceChildren(make(document, 'span', { 'aria-hidden': 'true' }, sign), ...with_own(document, words));
                 }
                 if (verdict.right) {
                     control.removeAttribute('aria-invalid');

@@ -8,7 +8,7 @@
 // source gave it that, and, where the answer is a known slip, its name.
 
 import { cell_names, link_names } from './memory.mjs';
-import { say } from './say.mjs';
+import { own, say } from './say.mjs';
 
 // The fields of the form, always the same, in the same order.
 export const link_fields = [...link_names, ...cell_names.map((name) => `${name}.next`)];
@@ -121,7 +121,7 @@ export function ending_of(result, change) {
 // decide it, why another could do otherwise.
 export function ending_told(result, truth) {
     const did = result.stopped === null
-        ? (result.status === 0 ? say('ended.exit') : say('ended.report', { text: result.stderr.trim(), status: result.status }))
+        ? (result.status === 0 ? say('ended.exit') : say('ended.report', { text: own(result.stderr.trim()), status: result.status }))
         : say(result.stopped.why === 'trap' ? 'ended.trap' : 'ended.cycle');
     return truth === 'undefined' ? say('ended.undefined', { did }) : did;
 }
@@ -198,7 +198,7 @@ export const slip_words = (slip) => say(slip);
 // that gave it, if a line did: `statement(N)` is line N's text.
 function origin_of(origin, statement, name) {
     if (origin?.line !== undefined) {
-        return { words: say('origin.line', { line: origin.line, file: name, statement: statement(origin.line) }), line: origin.line };
+        return { words: say('origin.line', { line: origin.line, file: name, statement: own(statement(origin.line)) }), line: origin.line };
     }
     if (origin?.change !== undefined) {
         return { words: say('origin.change', { line: origin.change }), line: null };

@@ -41,3 +41,9 @@ export function list_pieces(items) {
     return new Intl.ListFormat(code, { type: 'conjunction' }).format(marks).split(/\u0000(\d+)\u0000/)
         .map((part, i) => (i % 2 === 1 ? items[Number(part)] : part)).filter((part) => part !== '');
 }
+
+// The program's own text (a line it wrote, its report, a line of its
+// source) within the page's words: kept as it is, isolated left to right
+// (Unicode's LRI and PDI), which is also how the view knows to mark it as
+// the program's English (dom.mjs's with_own).
+export const own = (text) => `\u2066${text}\u2069`;

@@ -5,7 +5,7 @@
 // lines of standard output it shows; a stopped step also has `stopped`,
 // the host's account of the stop (wasi_host.mjs).
 import { cell_names } from './memory.mjs';
-import { say, say_list, say_pieces, spoken } from './say.mjs';
+import { own, say, say_list, say_pieces, spoken } from './say.mjs';
 import { field_label, fields_of, link_fields, value_fields } from './questions.mjs';
 
 // Standard output's lines as the program ended them, each with its line
@@ -179,7 +179,7 @@ export function memory_changes(before, after) {
 // step is a question of predict mode, asked before its line is shown.
 export function step_announcement({ step, complete, written, stderr, status, statement, source_name, changes, asking }) {
     const main = step.kind === 'line' ? step.marks?.wrote : step.marks?.failed;
-    const where = main === null || main === undefined ? null : { line: main, file: source_name, statement: statement(main) };
+    const where = main === null || main === undefined ? null : { line: main, file: source_name, statement: own(statement(main)) };
     const parts = [];
     if (asking) {
         parts.push(say('announce.asking', { line: step.line, count: complete }));
@@ -191,14 +191,14 @@ export function step_announcement({ step, complete, written, stderr, status, sta
     parts.push(say('announce.step', { step: step_name(step, complete) }));
     if (step.kind === 'line') {
         const text = written.trim().replace(/ +/g, ' ');
-        parts.push(text === '' ? say('announce.wrote.empty') : say(/[.:!?]$/.test(text) ? 'announce.wrote.ended' : 'announce.wrote', { text }));
+        parts.push(text === '' ? say('announce.wrote.empty') : say(/[.:!?]$/.test(text) ? 'announce.wrote.ended' : 'announce.wrote', { text: own(text) }));
         const gloss = output_gloss(written);
         if (gloss !== null) {
             parts.push(say('announce.gloss', { gloss }));
         }
         parts.push(where === null ? say('announce.wrote.no_line') : say('announce.wrote.by', where));
     } else if (step.kind === 'report') {
-        parts.push(say('announce.report', { text: stderr.trim() }));
+        parts.push(say('announce.report', { text: own(stderr.trim()) }));
         if (where !== null) {
             parts.push(say('announce.report.at', where));
         }

@@ -1999,6 +1999,129 @@ const states = [
         await page.click('#check');
     }],
 ];
+// --- Languages ------------------------------------------------------
+
+// The page in another language: every word of its own from that
+// language's catalog, the program's own (its output, its source, its
+// names) as it is, and marked so.
+const catalog_words = (code) => Object.fromEntries(Object.entries(JSON.parse(readFileSync(new URL(`../i18n/${code}.json`,
+    import.meta.url), 'utf8'))).map(([key, { message }]) => [key, message]));
+const spanish = catalog_words('es');
+// The page's words a reader meets, outside what is the program's own (an
+// element marked lang="en") and the licence, which stays as it is
+// written; with the drawing's, and what the live region says.
+const words_met = (page) => page.evaluate(() => {
+    const copy = document.body.cloneNode(true);
+    copy.querySelectorAll('[lang="en"], footer, script, noscript, [hidden]:not(#handout)').forEach((element) => element.remove());
+    return copy.textContent.replace(/\s+/g, ' ');
+});
+// English's small words, which no sentence of Spanish holds: a word
+// that bypasses the catalogs shows at once.
+const english_words = /\b(the|of|and|is|to|with|line|cell|link|not|after|before|at)\b/gi;
+const english_in = (text) => [...new Set(text.match(english_words) ?? [])];
+// No English word in `text`, or the words around each.
+const assert_spanish = (text) => assert.deepEqual(english_in(text), [],
+    [...text.matchAll(english_words)].map(({ index }) => text.slice(Math.max(0, index - 60), index + 40)).join('\n'));
+// A script that sets the browser's languages, and what this browser keeps,
+// before the page's own.
+const browser_with = ({ languages, kept }) => new Function(`Object.defineProperty(navigator, 'languages', { get: () => ${
+    JSON.stringify(languages)} });${kept === undefined ? '' : `localStorage.setItem('celdemo-language', ${JSON.stringify(kept)});`}`);
+const page_language = (page) => page.evaluate(() => ({
+    lang: document.documentElement.lang, dir: document.documentElement.dir, menu: document.getElementById('language').value,
+    heading: document.getElementById('stdout-heading').textContent, search: location.search,
+}));
+
+// Which language the page speaks: the address's, the one kept here, the
+// browser's first that the page has, else English; a language the page
+// does not have in the address is said, and the page is in English.
+for (const [why, file, browser, lang, problem] of [
+    ['the address asks for it', 'celdemo.html?lang=es', { languages: ['en-US'] }, 'es', null],
+    ['the browser\'s first language is a Spanish', 'celdemo.html', { languages: ['es-MX', 'en'] }, 'es', null],
+    ['the browser\'s first language the page has is Spanish', 'celdemo.html', { languages: ['fr-CA', 'zh-TW', 'es'] }, 'es', null],
+    ['this browser kept it, over the browser\'s languages', 'celdemo.html', { languages: ['en-US'], kept: 'es' }, 'es', null],
+    ['the address asks for English, over what this browser kept', 'celdemo.html?lang=en', { languages: ['es'], kept: 'es' }, 'en', null],
+    ['a kept value that is no language of the page\'s passes to the browser\'s', 'celdemo.html', { languages: ['es'], kept: 'xx' },
+        'es', null],
+    ['the address asks for a language the page does not have', 'celdemo.html?lang=tlh', { languages: ['es'] }, 'en',
+        'The address asks for lang="tlh", which this page does not know: it is in English.'],
+]) {
+    checks.push({
+        name: `the page speaks ${lang} where ${why}; the program's output is byte for byte the same`,
+        origin: 'http', file, view: { ...desktop, init: browser_with(browser) }, loaded: problem === null,
+        cannot: { webkit: 'WebDriver runs no script of the test\'s before the page\'s own' },
+        async run(page) {
+            await page.wait_for(() => document.getElementById('stdout').textContent !== '');
+            const shown = await page_language(page);
+            const words = lang === 'es' ? spanish : catalog_words('en');
+            assert.deepEqual({ ...shown, search: undefined },
+                { lang, dir: 'ltr', menu: lang, heading: words['heading.stdout'], search: undefined });
+            assert.equal(await text_of(page, 'stdout'), transcript);
+            assert.equal(await page.evaluate(() => document.getElementById('problem').hidden ? null
+                : document.getElementById('problem').textContent), problem);
+            // The address names a language other than English, and any it
+            // named.
+            assert.equal(new URLSearchParams(shown.search).get('lang'), lang === 'en' && !file.includes('lang=') ? null : lang);
+            if (lang === 'es') {
+                assert_spanish(await words_met(page));
+            }
+        },
+    });
+}
+
+// Chosen from the menu, a language is spoken at once, and the run stays
+// as it was: its step, its settings, the answers and the score; the
+// address and this browser keep it.
+checks.push({
+    name: 'Spanish chosen from the menu in predict mode: the step, the answers and the score stay, said in Spanish; back in English',
+    origin: 'http', file: 'celdemo.html?mode=predict', view: desktop,
+    async run(page) {
+        await answer_two_lines(page, 'Mirela Quonset');
+        const before = { hash: await fragment(page), stdout: await text_of(page, 'stdout') };
+        await choose(page, 'language', 'es');
+        await page.wait_for(() => document.documentElement.lang === 'es');
+        assert.deepEqual({ hash: await fragment(page), stdout: await text_of(page, 'stdout') }, before);
+        assert.equal(await text_of(page, 'score'), '1 de 12 pasos correctos al primer intento.');
+        assert.match(await text_of(page, 'progress'), /^Línea 2 de 12\. Es decir: /);
+        assert.equal(await page.evaluate(() => new URLSearchParams(location.search).get('lang')), 'es');
+        assert.equal(await page.evaluate(() => localStorage.getItem('celdemo-language')), 'es');
+        // The form's words, and its verdicts, again in Spanish.
+        const form = await page.evaluate(() => document.getElementById('prediction').textContent.replace(/\s+/g, ' '));
+        assert.match(form, /Los enlaces del programa/);
+        assert.match(form, /incorrecto\. Después de la línea 2, head es /);
+        assert_spanish(await words_met(page));
+        await choose(page, 'language', 'en');
+        await page.wait_for(() => document.documentElement.lang === 'en');
+        assert.equal(await text_of(page, 'score'), '1 of 12 steps right at the first try.');
+        assert.equal(await page.evaluate(() => new URLSearchParams(location.search).get('lang')), 'en');
+        assert.equal(await text_of(page, 'stdout-heading'), 'Standard output');
+    },
+});
+
+// In Spanish, no English word of the page's own in any state a reader
+// meets: a step, a change, a report, a stop, predict mode's question,
+// its wrong answer, the table; and what the live region says.
+for (const [state, file] of [
+    ['a line watched', 'celdemo.html?lang=es#line=8'],
+    ['a moved link and a cell lost', 'celdemo.html?lang=es&cut=head&to=21&after=8#line=9'],
+    ['the report', 'celdemo.html?lang=es&console=full-device#report'],
+    ['a stop at a cycle', 'celdemo.html?lang=es&cut=35.next&to=14&after=10#stopped'],
+    ['a stop outside memory', 'celdemo.html?lang=es&cut=14.next&to=outside&after=6#stopped'],
+    ['an address where no cell is', 'celdemo.html?lang=es&cut=14.next&to=stray&after=6#line=7'],
+    ['predict mode\'s question', 'celdemo.html?lang=es&mode=predict&cut=14.next&to=null&after=9#line=1'],
+]) {
+    checks.push({
+        name: `in Spanish, ${state}: every word met is Spanish, what is said too`,
+        origin: 'http', file, view: desktop,
+        async run(page) {
+            // What the live region says is among the words met; it says
+            // something.
+            assert_spanish(await words_met(page));
+            assert.match(await text_of(page, 'announce'), /\S/);
+            assert.equal(await text_of(page, 'stdout-heading'), spanish['heading.stdout']);
+        },
+    });
+}
+
 for (const [view_name, view] of views) {
     checks.push({
         cannot: view.forced ? { firefox: 'puppeteer emulates forced colours over the DevTools protocol alone',

@@ -42,7 +42,8 @@ describe('what the page shows', () => {
         assert.match(view.list.caption, /^After line 4: head → cell1 at 0x[0-9a-f]+ holding 14 → null; new_cell → cell2/);
         assert.match(view.list.spoken, /^After line 4: head points to cell1 at 0x[0-9a-f]+ holding 14, then null; new_cell points to cell2/);
         assert.deepEqual([...view.list.changed], ['cell2.value']);
-        assert.match(view.announcement, /^Line 4 of 12\. The program wrote: The new cell has value: 21\. Written by line \d+ of celdemo\.cpp: .* In memory: cell2's value from 0 to 21\.$/);
+        // The program's own text in it, isolated as its own (say.mjs).
+        assert.match(view.announcement, /^Line 4 of 12\. The program wrote: \u2066The new cell has value: 21\u2069\. Written by line \d+ of celdemo\.cpp: \u2066.*\u2069 In memory: cell2's value from 0 to 21\.$/);
         assert.equal(view.source.ahead, false);
         assert.equal(view.source.line, view.source.step.marks.wrote);
         assert.equal(view.fragment, '#line=4');

@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
+import { choose_language, language_codes, language_for } from '../languages.mjs';
 import { catalog_faults, words_of } from '../words.mjs';
 
 const i18n = new URL('../i18n/', import.meta.url);
@@ -107,5 +108,35 @@ describe('the page\'s catalogs', () => {
             ...readdirSync(web).filter((name) => name.endsWith('.mjs')).map((name) => readFileSync(new URL(name, web), 'utf8'))].join('\n');
         const unused = Object.keys(english).filter((key) => !page.includes(`"${key}"`) && !page.includes(`'${key}'`));
         assert.deepEqual(unused, []);
+    });
+});
+
+// Which language the page speaks for a reader, as one table: the
+// address's, the one kept in this browser, the course's preference, the
+// browser's languages; what comes from outside passes to the next where
+// the page has no language for it.
+describe('the language chosen', () => {
+    const cases = [
+        // what is asked, the language spoken
+        [{}, 'en'],
+        [{ asked: 'es', kept: 'en', course: 'en', browser: ['en'] }, 'es'],
+        [{ kept: 'es', course: 'en', browser: ['en'] }, 'es'],
+        [{ kept: 'tlh', browser: ['es'] }, 'es'],
+        [{ course: 'es-MX', browser: ['en'] }, 'es'],
+        [{ course: 'not a language!', browser: ['es-AR'] }, 'es'],
+        [{ course: 'fr', browser: ['de', 'es-419', 'en'] }, 'es'],
+        [{ browser: ['zh-TW', 'fr'] }, 'en'],
+        [{ browser: ['EN-gb'] }, 'en'],
+    ];
+    for (const [asked, spoken] of cases) {
+        test(`${JSON.stringify(asked)}: ${spoken}`, () => assert.equal(choose_language(asked), spoken));
+    }
+    test('a tag from outside: any Spanish is Spanish; a language or a tag the page does not have, none', () => {
+        const tags = { es: 'es', 'es-MX': 'es', 'es-419': 'es', 'en-US': 'en', fr: null, 'zh-Hant': null, '': null, 'x-?': null };
+        assert.deepEqual(Object.fromEntries(Object.keys(tags).map((tag) => [tag, language_for(tag)])), tags);
+    });
+    test('every language the page lists has its catalog, and every catalog is listed', () => {
+        const files = readdirSync(i18n).filter((name) => name.endsWith('.json')).map((name) => name.replace(/\.json$/, ''));
+        assert.deepEqual([...files].sort(), [...language_codes].sort());
     });
 });
