@@ -27,7 +27,7 @@ const stray_words = (place) => (place.outside ? say('list.place.outside', { addr
 // reads arrows, "head points to cell1 at 0x11010 holding 14, then cell2
 // ...": a screen reader says an arrow as its shape.
 export function describe_list(state, { spoken = false } = {}) {
-    const then = spoken ? say('list.then') : ' \u2192 ';
+    const then = say(spoken ? 'list.then' : 'list.arrow');
     const by_address = new Map(state.cells.map((cell) => [cell.address, cell]));
     const told = new Set();
     const holding = (cell) => say(cell.moved ? 'list.holding.moved' : 'list.holding', { cell: cell_words(cell), value: cell.value });

@@ -9,6 +9,7 @@
 export const languages = [
     { code: 'en', dir: 'ltr' },
     { code: 'es', dir: 'ltr' },
+    { code: 'ar', dir: 'rtl' },
 ];
 export const language_codes = languages.map(({ code }) => code);
 export const english = 'en';

@@ -78,6 +78,7 @@ async function use_language(code) {
     language = code;
     document.documentElement.lang = code;
     document.documentElement.dir = direction_of(code);
+    set_shortcuts(direction_of(code));
     if (written_in !== code) {
         fill_page_words(document);
         written_in = code;
@@ -184,7 +185,20 @@ for (const [name, button] of Object.entries(steps)) {
 // select, nor in a box that scrolls (the output, the source, the drawing,
 // the table), whose arrows scroll it. Space, Home, End and Enter do what
 // they do on any page.
-const shortcuts = Object.fromEntries(Object.entries(steps).map(([name, button]) => [button.getAttribute('aria-keyshortcuts'), name]));
+// In a language written right to left the steps run right to left, as
+// the buttons stand: Left is the next line, Right the line before.
+let shortcuts = {};
+function set_shortcuts(dir) {
+    const [ahead, behind] = dir === 'rtl' ? ['ArrowLeft', 'ArrowRight'] : ['ArrowRight', 'ArrowLeft'];
+    const keys = { first: `Shift+${behind}`, back: behind, next: ahead, last: `Shift+${ahead}` };
+    for (const [name, button] of Object.entries(steps)) {
+        if (button.getAttribute('aria-keyshortcuts') !== keys[name]) {
+            button.setAttribute('aria-keyshortcuts', keys[name]);
+        }
+    }
+    shortcuts = Object.fromEntries(Object.entries(keys).map(([name, key]) => [key, name]));
+}
+set_shortcuts('ltr');
 document.addEventListener('keydown', (event) => {
     const step = shortcuts[`${event.shiftKey ? 'Shift+' : ''}${event.key}`];
     if (step === undefined || state === null || event.altKey || event.ctrlKey || event.metaKey || event.defaultPrevented ||

@@ -15,7 +15,9 @@
 import { make, when_loaded, with_own } from './dom.mjs';
 import { answer_longest } from './kept.mjs';
 import { cell_names, link_names } from './memory.mjs';
-import { answer_label, ending_words, endings, link_fields, link_options, option_words, value_fields } from './questions.mjs';
+import {
+    answer_label, ascii_digits, ending_words, endings, link_fields, link_options, option_words, value_fields,
+} from './questions.mjs';
 import { list_pieces, say, say_pieces } from './say.mjs';
 
 const field_id = (field) => `predict-${field.replace('.', '-')}`;
@@ -145,7 +147,9 @@ function prediction_form(form) {
             for (const name of [...link_fields, ...value_fields, 'output', 'ending']) {
                 const row = controls[name].closest('.field');
                 if (!row.hidden && !row.closest('[hidden]')) {
-                    given[name] = controls[name].value;
+                    // Numbers in the learner's own digits are kept, judged
+                    // and printed as the program writes them.
+                    given[name] = controls[name].tagName === 'INPUT' ? ascii_digits(controls[name].value) : controls[name].value;
                 }
             }
             return given;

@@ -162,6 +162,15 @@ const ending_slips = {
     'cycle:report': 'ending.cycle.report',
 };
 
+// A number typed in the learner's own digits, as the program writes it:
+// Arabic-Indic, Extended Arabic-Indic (Persian, Urdu) and Devanagari
+// digits as ASCII's, a minus sign as a hyphen-minus.
+const digit_zeros = [0x0660, 0x06f0, 0x0966];
+export const ascii_digits = (text) => text.replace(/[\u0660-\u0669\u06f0-\u06f9\u0966-\u096f]/g, (digit) => {
+    const code = digit.codePointAt(0);
+    return String(code - digit_zeros.find((zero) => code >= zero && code <= zero + 9));
+}).replace(/\u2212/g, '-');
+
 // The answer in a value field as a number's text, or '' for none.
 const value_text = (given) => (/^\s*[-+]?\d+\s*$/.test(given) ? String(Number(given)) : given.trim());
 

@@ -17,12 +17,12 @@
 //                           more above the demonstration
 //   CELDEMO_SOURCE_SHIFTED  that source
 //   CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
-import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import { Worker } from 'node:worker_threads';
 
+import './english.mjs';
 import { outside_address, stray_address } from '../changes.mjs';
 import { run } from '../wasi_host.mjs';
 import { insertion_check, print_first_check, reports, source_at, transcript, transcript_lines } from './expected.mjs';

@@ -9,11 +9,11 @@
 //
 // Set by CTest:
 //   CELDEMO_MODULE  the built celdemo.wasm
-import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
+import './english.mjs';
 import { layout_list, sizes_for } from '../list_layout.mjs';
 import { say } from '../say.mjs';
 import { run } from '../wasi_host.mjs';

@@ -2097,10 +2097,10 @@ checks.push({
     },
 });
 
-// In Spanish, no English word of the page's own in any state a reader
-// meets: a step, a change, a report, a stop, predict mode's question,
-// its wrong answer, the table; and what the live region says.
-for (const [state, file] of [
+// In Spanish and in Arabic, no English word of the page's own in any
+// state a reader meets: a step, a change, a report, a stop, predict
+// mode's question, the table; and what the live region says.
+for (const [code, [state, file]] of ['es', 'ar'].flatMap((code) => [
     ['a line watched', 'celdemo.html?lang=es#line=8'],
     ['a moved link and a cell lost', 'celdemo.html?lang=es&cut=head&to=21&after=8#line=9'],
     ['the report', 'celdemo.html?lang=es&console=full-device#report'],
@@ -2108,19 +2108,55 @@ for (const [state, file] of [
     ['a stop outside memory', 'celdemo.html?lang=es&cut=14.next&to=outside&after=6#stopped'],
     ['an address where no cell is', 'celdemo.html?lang=es&cut=14.next&to=stray&after=6#line=7'],
     ['predict mode\'s question', 'celdemo.html?lang=es&mode=predict&cut=14.next&to=null&after=9#line=1'],
-]) {
+].map(([state, file]) => [code, [state, file.replace('lang=es', `lang=${code}`)]]))) {
     checks.push({
-        name: `in Spanish, ${state}: every word met is Spanish, what is said too`,
+        name: `in ${code}, ${state}: every word met is the language's, what is said too`,
         origin: 'http', file, view: desktop,
         async run(page) {
             // What the live region says is among the words met; it says
             // something.
             assert_spanish(await words_met(page));
             assert.match(await text_of(page, 'announce'), /\S/);
-            assert.equal(await text_of(page, 'stdout-heading'), spanish['heading.stdout']);
+            assert.equal(await text_of(page, 'stdout-heading'), catalog_words(code)['heading.stdout']);
         },
     });
 }
+
+// Arabic, right to left: the page's columns and the step buttons run
+// right to left, and so do the arrow keys; the output, the source and
+// the drawing stay left to right, every label of the drawing inside it.
+checks.push({
+    name: 'in Arabic the page runs right to left, the program\'s text and the drawing left to right; Left is the next line',
+    origin: 'http', file: 'celdemo.html?lang=ar&cut=head&to=21&after=8#line=9', view: { width: 1366, height: 800 },
+    async run(page, { shot }) {
+        const geometry = await page.evaluate(() => {
+            const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+            const direction = (selector) => getComputedStyle(document.querySelector(selector)).direction;
+            const drawing = box('#drawing');
+            const clipped = [...document.querySelectorAll('#drawing text')].filter((text) => {
+                const placed = text.getBoundingClientRect();
+                return placed.left < drawing.left - 0.5 || placed.right > drawing.right + 0.5;
+            }).map((text) => text.textContent);
+            return {
+                page: direction('body'),
+                program: ['#stdout', '#stderr', '#source', '#drawing'].map(direction),
+                columns: box('.narration').left > box('.memory').left,
+                buttons: box('#first').left > box('#next').left,
+                next_key: document.getElementById('next').getAttribute('aria-keyshortcuts'),
+                clipped,
+            };
+        });
+        assert.deepEqual(geometry, { page: 'rtl', program: ['ltr', 'ltr', 'ltr', 'ltr'], columns: true, buttons: true,
+            next_key: 'ArrowLeft', clipped: [] });
+        await shot('arabic-line-9');
+        await blur(page);
+        // This run ends in its report after line 9.
+        await page.press('ArrowLeft');
+        await page.wait_for(() => location.hash === '#report');
+        await page.press('ArrowRight');
+        await page.wait_for(() => location.hash === '#line=9');
+    },
+});
 
 for (const [view_name, view] of views) {
     checks.push({

@@ -5,11 +5,11 @@
 //
 // Set by CTest:
 //   CELDEMO_MODULE, CELDEMO_SOURCE, CELDEMO_TRANSCRIPT  as expected.mjs says
-import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
+import './english.mjs';
 import { default_choices } from '../address.mjs';
 import { answer_book } from '../answers.mjs';
 import { change_of, host_options, line_of, run_key, run_of, score_words, step_at, view_of } from '../page_state.mjs';

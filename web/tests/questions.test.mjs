@@ -6,14 +6,14 @@
 //
 // Set by CTest: CELDEMO_MODULE, CELDEMO_SOURCE, CELDEMO_TRANSCRIPT, as
 // host.test.mjs says.
-import './english.mjs';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
-import { check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, slip_words,
-    value_fields }
-    from '../questions.mjs';
+import {
+    ascii_digits, check, check_ending, ending_of, explain, fields_of, link_fields, link_options, question, slip_words, value_fields,
+} from '../questions.mjs';
+import './english.mjs';
 import { answer_book, check_summary } from '../answers.mjs';
 import { steps_of } from '../steps.mjs';
 import { run } from '../wasi_host.mjs';
@@ -232,4 +232,13 @@ describe('the answer book', () => {
         assert.deepEqual(book.score(), { right: 1, total: 12, wrong: [3] });
         assert.equal(book.asking(3), false);
     });
+});
+
+// A number typed in the learner's own digits is the number it is.
+test('digits of Arabic, Persian and Hindi are read as ASCII digits; other text is left as it is', () => {
+    const cases = [
+        ['\u0661\u0664', '14'], ['\u06f2\u06f1', '21'], ['\u0969\u096b', '35'], ['\u2212\u0667', '-7'],
+        ['14 \u0662\u0661 \u0969\u096b', '14 21 35'], ['cell1', 'cell1'], ['', ''],
+    ];
+    assert.deepEqual(cases.map(([typed]) => ascii_digits(typed)), cases.map(([, read]) => read));
 });
