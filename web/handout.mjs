@@ -7,6 +7,10 @@ import { describe_list, draw_list } from './drawing.mjs';
 import { say } from './say.mjs';
 import { step_name, stop_reason } from './steps.mjs';
 
+// The program's own text, its output and its source: English, left to
+// right, for no translator to change.
+const own_text = { lang: 'en', dir: 'ltr', translate: 'no' };
+
 // The marks' signs, as the source on screen shows them.
 const sign = { ran: '\u2022', wrote: '\u25B6', failed: '\u2717' };
 
@@ -32,7 +36,7 @@ export function fill_handout(handout, { title, settings, steps, output_lines, co
     steps.forEach((step, i) => {
         const article = make(handout, 'article', { class: 'step' });
         make(article, 'h2', {}, step_name(step, complete));
-        const output = make(article, 'pre', { class: 'output' });
+        const output = make(article, 'pre', { class: 'output', ...own_text });
         output_lines.slice(0, step.line).forEach((text, i) => {
             make(output, 'span', { class: step.kind === 'line' && i === step.line - 1 ? 'current' : undefined }, text);
         });
@@ -50,7 +54,7 @@ export function fill_handout(handout, { title, settings, steps, output_lines, co
         const marks = step.marks;
         if (marks) {
             const main = marks.failed ?? marks.wrote;
-            const marked = make(below, 'pre', { class: 'marked' });
+            const marked = make(below, 'pre', { class: 'marked', ...own_text });
             for (const line of [...new Set([...marks.ran, main])].filter((n) => n !== null).sort((a, b) => a - b)) {
                 const mark = line !== main ? 'ran' : step.kind === 'line' ? 'wrote' : 'failed';
                 make(marked, 'span', { class: mark === 'ran' ? undefined : 'current' }, `${sign[mark]} ${String(line).padStart(3)}  ${source_line(line).trim()}\n`);
@@ -73,6 +77,13 @@ export function standalone_svg(svg, { title, description, style }) {
     copy.prepend(element('title', title), element('desc', description), element('style', style), ground);
     return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(copy)}\n`;
 }
+
+// What a field holds, as a sheet writes it: where a link points, in the
+// words the worksheet asks for (a cell's name, null, or "unmade" for the
+// link of a cell not made yet, as the learner's language says it), or a
+// value.
+const places = { unmade: 'paper.unmade', stray: 'paper.stray', outside: 'paper.outside' };
+const field_words = (held) => (held in places ? say(places[held]) : held);
 
 // The trace table of a worksheet: a row for each of `rows`, a column for
 // each of `columns` and the values written; `cell(row, column)` fills
@@ -138,12 +149,12 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
         ending_question(sheet, ending);
     }
     const beside = make(sheet, 'div', { class: 'beside' });
-    const listing = make(beside, 'pre', { class: 'listing' });
+    const listing = make(beside, 'pre', { class: 'listing', ...own_text });
     for (const { number, text } of source) {
         make(listing, 'span', {}, `${String(number).padStart(3)}  ${text}\n`);
     }
     trace_table(beside, { columns, rows, cell: (row, column) => (row === rows[0] && row.fields
-        ? column === 'output' ? row.output.join(' ') : row.fields[column] : '') });
+        ? column === 'output' ? row.output.join(' ') : field_words(row.fields[column]) : '') });
     if (key) {
         const answers = make(handout, 'section', { class: 'worksheet key' });
         make(answers, 'h1', {}, say('paper.key.title', { title }));
@@ -152,7 +163,7 @@ export function fill_worksheet(handout, { title, settings, columns, rows, source
             make(answers, 'p').append(...with_own(document, say('paper.key.ending', { ending: ending.endings[ending.truth], told: ending.told })));
         }
         trace_table(answers, { columns, rows: rows.map((row) => (row.fields === null ? { ...row, note: row.not_reached } : row)),
-            cell: (row, column) => (column === 'output' ? row.output.join(' ') : row.fields[column]) });
+            cell: (row, column) => (column === 'output' ? row.output.join(' ') : field_words(row.fields[column])) });
         const picture = make(answers, 'figure');
         picture.append(drawing_of(document, end, 'worksheet-arrowhead'));
         make(picture, 'figcaption', {}, say('drawn.caption', { when: say('paper.at_end'), list: describe_list(end) }));
@@ -185,9 +196,9 @@ export function fill_answers(handout, { title, settings, name, score, columns, r
             : row.first === undefined ? { ...row, note: say('paper.not_answered') } : row)),
         cell: (row, column) => {
             const mark = row.marks[column];
-            const given = row.first[column] ?? '';
+            const given = field_words(row.first[column] ?? '');
             const shown = given.trim() === '' ? say('paper.blank.given') : given.trim();
-            return mark.right ? `\u2713 ${shown}` : `\u2717 ${say('paper.wrong', { given: shown, truth: mark.truth === '' ? say('paper.blank') : mark.truth })}`;
+            return mark.right ? `\u2713 ${shown}` : `\u2717 ${say('paper.wrong', { given: shown, truth: mark.truth === '' ? say('paper.blank') : field_words(mark.truth) })}`;
         },
     });
 }

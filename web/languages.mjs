@@ -9,6 +9,9 @@
 export const languages = [
     { code: 'en', dir: 'ltr' },
     { code: 'es', dir: 'ltr' },
+    { code: 'pt-BR', dir: 'ltr' },
+    { code: 'zh-Hans', dir: 'ltr' },
+    { code: 'hi', dir: 'ltr' },
     { code: 'ar', dir: 'rtl' },
 ];
 export const language_codes = languages.map(({ code }) => code);

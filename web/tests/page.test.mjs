@@ -43,6 +43,7 @@ import { gunzipSync, gzipSync } from 'node:zlib';
 import { engine_names, launch, page_settled } from './engines.mjs';
 import { insertion_check, normal_run, reports, source_at, transcript, transcript_lines } from './expected.mjs';
 import { asks_for_fd_read, damaged } from './modules.mjs';
+import { outside_messages, pseudo_messages, with_catalog } from './pseudo.mjs';
 import { fields_of } from '../questions.mjs';
 import { run as host_run } from '../wasi_host.mjs';
 
@@ -50,6 +51,7 @@ const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.js
 const axe_source = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 const page_text = readFileSync(process.env.CELDEMO_PAGE, 'utf8');
+const english_catalog = JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8'));
 const license = readFileSync(new URL('../../LICENSE', import.meta.url), 'utf8');
 const screenshots = process.env.CELDEMO_SCREENSHOTS;
 // Each run's screenshots, and none left from an earlier one.
@@ -69,6 +71,9 @@ const pages = {
     'celdemo-shifted.html': readFileSync(process.env.CELDEMO_PAGE_SHIFTED, 'utf8'),
     'damaged.html': with_module(damaged),
     'asks-for-more.html': with_module(asks_for_fd_read),
+    // The pseudo-languages in Spanish's place and in Arabic's (pseudo.mjs).
+    'pseudo.html': with_catalog(with_catalog(page_text, 'es', pseudo_messages(english_catalog, 'es')), 'ar',
+        pseudo_messages(english_catalog, 'ar', { rtl: true })),
 };
 for (const [file, text] of Object.entries(pages)) {
     writeFileSync(join(site, file), text);
@@ -2012,7 +2017,9 @@ const spanish = catalog_words('es');
 // written; with the drawing's, and what the live region says.
 const words_met = (page) => page.evaluate(() => {
     const copy = document.body.cloneNode(true);
-    copy.querySelectorAll('[lang="en"], footer, script, noscript, [hidden]:not(#handout)').forEach((element) => element.remove());
+    copy.querySelectorAll('[lang="en"], footer, script, noscript, #language, [hidden]:not(#handout)').forEach((element) => element.remove());
+    // Each text of the drawing, and each cell of a table, a word apart.
+    copy.querySelectorAll('text, th, td, option').forEach((element) => element.append(' '));
     return copy.textContent.replace(/\s+/g, ' ');
 });
 // English's small words, which no sentence of Spanish holds: a word
@@ -2157,6 +2164,95 @@ checks.push({
         await page.wait_for(() => location.hash === '#line=9');
     },
 });
+
+// The pseudo-languages, in every state a reader meets and on each
+// printed sheet: every word of the page's own is a message of the
+// catalog's, so that nothing is left once the messages are taken out but
+// the program's own names and numbers, and marks.
+const program_tokens = /\b(head|new_\u200b?cell|current|cell[123](\.?\u200b?(next|value))?|null|celdemo|Shift|0x[0-9a-f]+|\d+)\b/g;
+// The words the platform's lists are joined with (Intl.ListFormat), in
+// the language of `code`: "y" in Spanish's place.
+const list_words = (code) => new RegExp(`(${new Intl.ListFormat(code).formatToParts(['a', 'b', 'c'])
+    .filter(({ type }) => type === 'literal').map(({ value }) => value.trim()).filter((word) => word !== '').join('|')})`, 'g');
+const bypassing = (text, code) => outside_messages(text).replace(program_tokens, ' ').replace(list_words(code), ' ')
+    .match(/[\p{L}]+/gu) ?? [];
+const sheets_met = (page) => page.evaluate(() => {
+    window.dispatchEvent(new Event('beforeprint'));
+    const copy = document.getElementById('handout').cloneNode(true);
+    copy.querySelectorAll('[lang="en"]').forEach((element) => element.remove());
+    copy.querySelectorAll('text, th, td').forEach((element) => element.append(' '));
+    return copy.textContent.replace(/\s+/g, ' ');
+});
+for (const [code, pseudo] of [['es', 'accented'], ['ar', 'right to left']]) {
+    for (const [state, address, sheet] of [
+        ['a line watched, and its handout', '#line=8', true],
+        ['a moved link and a cell lost', '&cut=head&to=21&after=8#line=9', false],
+        ['the report, and its handout', '&console=full-device#report', true],
+        ['a stop at a cycle', '&cut=35.next&to=14&after=10#stopped', false],
+        ['a stop outside memory', '&cut=14.next&to=outside&after=6#stopped', false],
+        ['an address where no cell is', '&cut=14.next&to=stray&after=6#line=7', false],
+        ['predict mode\'s question and its worksheet with the key', '&mode=predict&cut=14.next&to=null&after=9#line=1', true],
+        ['a bad address said', '&console=moon&zz=1#line=99', false],
+    ]) {
+        checks.push({
+            name: `the pseudo-language ${pseudo}, ${state}: no word met but the catalog's and the program's`,
+            origin: 'http', file: `pseudo.html?lang=${code}${address}`, view: desktop, loaded: !state.startsWith('a bad'),
+            async run(page) {
+                await page.wait_for(() => document.getElementById('progress').textContent !== '');
+                if (address.includes('mode=predict')) {
+                    await page.click('#answer-key');
+                }
+                const met = (await words_met(page)).replace(/^.*?celdemo/, '');
+                assert.deepEqual(bypassing(met, code), [], met);
+                if (sheet) {
+                    const printed = await sheets_met(page);
+                    assert.deepEqual(bypassing(printed, code), [], printed);
+                }
+            },
+        });
+    }
+}
+// A check in predict mode, wrong, then the learner's answers printed: the
+// verdicts, the score and the sheet, all the catalog's.
+checks.push({
+    name: 'the pseudo-language, predict mode answered wrong and printed: the verdicts, the score and the answers sheet',
+    origin: 'http', file: 'pseudo.html?lang=es&mode=predict', view: desktop,
+    async run(page) {
+        await answer_two_lines(page, 'Mirela Quonset');
+        const met = await words_met(page);
+        assert.deepEqual(bypassing(met, 'es'), [], met);
+        const printed = await sheets_met(page);
+        assert.deepEqual(bypassing(printed.replace('Mirela Quonset', ''), 'es'), [], printed);
+    },
+});
+
+// No control, header or heading wider than its box, nor the page than
+// the screen, at 320 and 390 px, in each language and the longer
+// pseudo-language: in predict mode, where the most controls are.
+const overflowing = (page) => page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const scrolled = '.console, .drawing, .table-box, pre';
+    return [...document.querySelectorAll('button, select, label, h1, h2, summary, legend, th, .buttons, #progress')]
+        .filter((element) => element.getClientRects().length > 0 && !element.closest(scrolled))
+        .filter((element) => element.scrollWidth > element.clientWidth + 1 || element.getBoundingClientRect().right > width + 0.5 ||
+            element.getBoundingClientRect().left < -0.5)
+        .map((element) => `${element.tagName.toLowerCase()}#${element.id}: ${element.textContent.trim().slice(0, 40)}`)
+        .concat(document.documentElement.scrollWidth > width ? [`the page, ${document.documentElement.scrollWidth} px`] : []);
+});
+for (const width of [320, 390]) {
+    for (const [file, code] of [...['en', 'es', 'pt-BR', 'zh-Hans', 'hi', 'ar'].map((code) => ['celdemo.html', code]),
+        ['pseudo.html', 'es'], ['pseudo.html', 'ar']]) {
+        checks.push({
+            name: `at ${width} px, ${file === 'pseudo.html' ? `the pseudo-language in ${code}'s place` : code}: no control nor heading overflows`,
+            origin: 'http', file: `${file}?lang=${code}&mode=predict&cut=14.next&to=null&after=9#line=2`,
+            view: { width, height: 700 },
+            async run(page, { shot }) {
+                assert.deepEqual(await overflowing(page), []);
+                await shot(`overflow-${width}-${file === 'pseudo.html' ? 'pseudo-' : ''}${code}`);
+            },
+        });
+    }
+}
 
 for (const [view_name, view] of views) {
     checks.push({

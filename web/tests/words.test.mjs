@@ -126,13 +126,23 @@ describe('the language chosen', () => {
         [{ course: 'not a language!', browser: ['es-AR'] }, 'es'],
         [{ course: 'fr', browser: ['de', 'es-419', 'en'] }, 'es'],
         [{ browser: ['zh-TW', 'fr'] }, 'en'],
+        [{ browser: ['pt'] }, 'pt-BR'],
+        [{ browser: ['pt-PT', 'es'] }, 'pt-BR'],
+        [{ browser: ['zh'] }, 'zh-Hans'],
+        [{ browser: ['zh-CN'] }, 'zh-Hans'],
+        [{ browser: ['zh-SG'] }, 'zh-Hans'],
+        [{ course: 'hi-IN' }, 'hi'],
+        [{ course: 'ar-EG', browser: ['es'] }, 'ar'],
         [{ browser: ['EN-gb'] }, 'en'],
     ];
     for (const [asked, spoken] of cases) {
         test(`${JSON.stringify(asked)}: ${spoken}`, () => assert.equal(choose_language(asked), spoken));
     }
-    test('a tag from outside: any Spanish is Spanish; a language or a tag the page does not have, none', () => {
-        const tags = { es: 'es', 'es-MX': 'es', 'es-419': 'es', 'en-US': 'en', fr: null, 'zh-Hant': null, '': null, 'x-?': null };
+    test('a tag from outside: any Spanish is Spanish, any Portuguese Brazilian, Chinese in simplified characters Simplified Chinese; a language or a tag the page does not have, none', () => {
+        const tags = {
+            es: 'es', 'es-MX': 'es', 'es-419': 'es', 'en-US': 'en', 'pt-PT': 'pt-BR', 'zh-Hans-CN': 'zh-Hans', 'ar-MA': 'ar', fr: null,
+            'zh-Hant': null, 'zh-HK': null, '': null, 'x-?': null,
+        };
         assert.deepEqual(Object.fromEntries(Object.keys(tags).map((tag) => [tag, language_for(tag)])), tags);
     });
     test('every language the page lists has its catalog, and every catalog is listed', () => {
