@@ -105,6 +105,12 @@ if(celdemo_wasi)
   set(CPACK_CELDEMO_SCORM_FILES imsmanifest.xml index.html)
   list(TRANSFORM CPACK_CELDEMO_SCORM_FILES PREPEND ${CELDEMO_SCORM}/ OUTPUT_VARIABLE scorm_files)
   install(FILES ${scorm_files} DESTINATION share/celdemo/scorm)
+  # And each other language's, as celdemo-VERSION-scorm-CODE.zip.
+  set(CPACK_CELDEMO_LANGUAGES ${CELDEMO_LANGUAGES})
+  foreach(language IN LISTS CELDEMO_LANGUAGES)
+    list(TRANSFORM CPACK_CELDEMO_SCORM_FILES PREPEND ${CELDEMO_SCORM}-${language}/ OUTPUT_VARIABLE scorm_files)
+    install(FILES ${scorm_files} DESTINATION share/celdemo/scorm-${language})
+  endforeach()
 endif()
 
 if(CELDEMO_PACKAGE STREQUAL "deb")

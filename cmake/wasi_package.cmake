@@ -1,7 +1,8 @@
 # Run by cpack for CELDEMO_PACKAGE wasi: the installed module and page,
 # copied byte for byte into the packages folder under their release names,
 # the installed site, zipped as one folder for a web server, and the
-# course package, zipped with its manifest at its root, as an LMS takes it.
+# course packages, English's and each other language's, zipped with their
+# manifest at their root, as an LMS takes them.
 file(GLOB_RECURSE module ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.wasm)
 file(GLOB_RECURSE page ${CPACK_TEMPORARY_DIRECTORY}/*/celdemo.html)
 list(LENGTH module modules)
@@ -62,6 +63,18 @@ foreach(name IN LISTS CPACK_CELDEMO_SCORM_FILES)
   file(COPY ${installed}/scorm/${name} DESTINATION ${work})
 endforeach()
 zip("the course package" ${scorm_name} ${work} ${CPACK_CELDEMO_SCORM_FILES})
+# And each other language's.
+foreach(language IN LISTS CPACK_CELDEMO_LANGUAGES)
+  set(work ${CPACK_TEMPORARY_DIRECTORY}/scorm-zip-${language})
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work})
+  foreach(name IN LISTS CPACK_CELDEMO_SCORM_FILES)
+    file(COPY ${installed}/scorm-${language}/${name} DESTINATION ${work})
+  endforeach()
+  set(zipped ${CPACK_CELDEMO_PACKAGES}/celdemo-${CPACK_PACKAGE_VERSION}-scorm-${language}.zip)
+  zip("the course package in ${language}" ${zipped} ${work} ${CPACK_CELDEMO_SCORM_FILES})
+  list(APPEND names ${zipped})
+endforeach()
 foreach(name IN LISTS names)
   message(STATUS "package: ${name} generated.")
 endforeach()
