@@ -217,8 +217,10 @@ if (site !== undefined) {
         ].join('\n'),
     }));
     writeFileSync(join(site, 'manifest.webmanifest'), `${JSON.stringify({
-        id: './', name: title, short_name: 'celdemo',
-        description: 'The real program, run as WebAssembly: what it writes, the list in its memory and the line of its source that did it, step by step.',
+        // In English, as the page is written: the page itself speaks
+        // each reader's language.
+        id: './', name: title, short_name: 'celdemo', lang: english, dir: direction_of(english),
+        description: say('site.description'),
         start_url: './', scope: './', display: 'standalone', theme_color: colour('ink'), background_color: colour('paper'),
         icons: icons.map(([src, sizes, type]) => ({ src, sizes, type })),
     }, null, 2)}\n`);

@@ -52,6 +52,15 @@ async function catalog_of(code) {
     }
     return catalogs.get(code);
 }
+// Settled once the page's words are in the language it speaks at load,
+// two frames after they are written where they change: a screen reader
+// hears what the page says at load only once its own words have settled
+// (Orca, in Firefox, missed it once in four loads in Spanish, said just
+// after the words changed).
+let words_written;
+const language_settled = new Promise((resolve) => {
+    words_written = resolve;
+});
 // The language spoken, and the one the page's own words are written in;
 // what chose it: 'address', 'kept' (this browser) or 'browser'.
 let language = english;
@@ -140,7 +149,7 @@ function update(change, { scroll = false } = {}) {
 // null until the page has it.
 let predict = null;
 const view = page_view(document, {
-    source, source_name, steps,
+    source, source_name, steps, settled: language_settled,
     predict: { show: (...shown) => predict?.show(...shown), hide: () => predict?.hide() },
 });
 
@@ -633,21 +642,27 @@ for (const [name, control] of Object.entries(choice_controls)) {
     control.value = default_choices[name];
 }
 
+// The language: the address's, else the one kept here, else the
+// browser's first that the page has (languages.mjs); a language the page
+// does not have, asked for, is English. Another than English is unpacked
+// (where the browser can), and its words written, before anything is
+// shown.
+const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
+const kept = asked === '' ? kept_language() : null;
+const chosen = choose_language({ asked, kept, browser: navigator.languages ?? [] });
+language_by = asked !== '' ? 'address' : language_codes.includes(kept) ? 'kept' : 'browser';
+if (chosen !== english && typeof DecompressionStream === 'function') {
+    await use_language(chosen);
+    after_frames(window, 2, words_written);
+} else {
+    words_written();
+}
+
 if (typeof WebAssembly !== 'object') {
     show_problem(say('problem.no_wasm'));
 } else if (typeof DecompressionStream !== 'function') {
     show_problem(say('problem.no_gzip'));
 } else {
-    // The language: the address's, else the one kept here, else the
-    // browser's first that the page has (languages.mjs).
-    // A language the page does not have, asked for, is English.
-    const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
-    const kept = asked === '' ? kept_language() : null;
-    const chosen = choose_language({ asked, kept, browser: navigator.languages ?? [] });
-    language_by = asked !== '' ? 'address' : language_codes.includes(kept) ? 'kept' : 'browser';
-    if (chosen !== english) {
-        await use_language(chosen);
-    }
     program = await unpacking;
     if (program === null) {
         show_problem(say('problem.damaged'));
@@ -670,15 +685,19 @@ if (typeof WebAssembly !== 'object') {
 // run two frames after the load). With a problem that stops the page too,
 // which still prints; where the browser cannot unpack it, nothing needs
 // it.
-when_loaded(document, () => after_frames(window, 2, () => run_later().catch(() => {})));
+when_loaded(document, () => language_settled.then(() => after_frames(window, 2, () => run_later().catch(() => {}))));
 // The settings, shown only once they hold what the address asks and the
 // page has loaded (dom.mjs): a select set or shown where a screen reader
 // can see it may be taken for where the reader is (Orca, in Chromium,
 // where the select shares a landmark with the reader's place: the title
 // has a landmark of its own for that), which takes the learner from the
 // lesson into the form.
+// So is the menu of languages, set to the language chosen while it is
+// out of a screen reader's sight (Orca, in Firefox, followed the menu set
+// at load into focus mode); it keeps its place on the screen meanwhile.
 when_loaded(document, () => {
     element('controls').hidden = false;
+    element('language').parentElement.removeAttribute('data-waiting');
 });
 
 // Served as the site, whose head names a manifest, the page installs the

@@ -10,8 +10,9 @@ import { fill_memory_table } from './memory_table.mjs';
 
 // The view of `document`: `source` the source box (source_view.mjs) and
 // `source_name` its file's name, `predict` predict mode's form
-// (prediction.mjs), `steps` the step buttons ({ first, back, next, last }).
-export function page_view(document, { source, source_name, predict, steps }) {
+// (prediction.mjs), `steps` the step buttons ({ first, back, next, last }),
+// `settled` a promise kept once the page's words are in its language.
+export function page_view(document, { source, source_name, predict, steps, settled }) {
     const element = (id) => document.getElementById(id);
     const elements = {
         stdout: element('stdout'), stderr: element('stderr'), status: element('status'), progress: element('progress'),
@@ -38,13 +39,14 @@ export function page_view(document, { source, source_name, predict, steps }) {
     // It is said a frame after what else the load sets off (predict mode's
     // form and the settings shown): said in the same frame as the form,
     // Orca in Firefox missed it once in three loads in predict mode.
-    when_loaded(document, () => after_frames(document.defaultView, 1, () => {
+    // And once the page's words have settled in its language.
+    when_loaded(document, () => settled.then(() => after_frames(document.defaultView, 1, () => {
         loaded = true;
         const text = [at_load.problem, at_load.announcement].filter((said) => said !== '').join(' ');
         if (text !== '') {
             elements.announce.replaceChildren(...with_own(document, text));
         }
-    }));
+    })));
     const say = (text) => {
         if (loaded) {
             elements.announce.replaceChildren(...with_own(document, text));

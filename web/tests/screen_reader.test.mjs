@@ -37,9 +37,10 @@ const page_loaded = /^Finished loading/;
 
 // A step of a row: `keys` pressed, then the words `hear` waited for, in
 // order; words heard between them are passed over. Tab goes through the
-// page's own order, the same in both engines: from the top of the page in
-// predict mode, the step buttons, Forget, the output, the source and the
-// drawing come before the question's nine fields and Check.
+// page's own order, the same in both engines: from the top of the page,
+// the menu of languages, then in predict mode the step buttons, Forget,
+// the output, the source and the drawing come before the question's nine
+// fields and Check.
 const tabs = (count) => Array(count).fill('Tab');
 
 const rows = [
@@ -48,6 +49,7 @@ const rows = [
         address: '#line=3',
         steps: [
             { hear: [/^Line 3 of 12\.?$/, /^The program wrote: The next cell is null\./] },
+            { keys: ['Tab'], hear: [/^Language combo box/] },
             { keys: ['Tab'], hear: [/^First line push button/] },
             { keys: ['Tab'], hear: [/^Back push button/] },
             { keys: ['Tab'], hear: [/^Next line push button/] },
@@ -82,7 +84,7 @@ const rows = [
         address: '?mode=predict#line=3',
         steps: [
             { hear: [/^Line 3 of 12, to predict: what will the list be after it\?/] },
-            { keys: tabs(21), hear: [/^Check push button/] },
+            { keys: tabs(22), hear: [/^Check push button/] },
             { keys: ['Return'], hear: [/^9 of 9 right\.$/, /^Line 3 of 12\.?$/, /^The program wrote: The next cell is null\./] },
         ],
     },
@@ -91,7 +93,7 @@ const rows = [
         address: '?mode=predict#line=4',
         steps: [
             { hear: [/^Line 4 of 12, to predict: what will the list be after it\?/] },
-            { keys: tabs(21), hear: [/^Check push button/] },
+            { keys: tabs(22), hear: [/^Check push button/] },
             { keys: ['Return'], hear: [/^cell2's value entry 0/, /^8 of 9 right.* wrong.*cell2's value\.?$/, /^wrong\.?$/,
                 /^After line 4, cell2 dot value is 21/, /^Line 4 of 12\.?$/, /^The program wrote: The new cell has value: 21\./] },
         ],
@@ -103,6 +105,27 @@ const rows = [
             { hear: [/^The address asks for line 99, which this run does not have.*it shows its report\.$/] },
             { hear: [/^The report, after line 9 of 9\.$/, /^Standard error: raised CONSTRAINT ERROR .* Exit status 1\.$/,
                 /^In memory: current from cell2 to null; cell2 lost: no link reaches it any more\.$/] },
+        ],
+    },
+    {
+        name: 'in Spanish, from #line=4: the step said in Spanish, the program\'s line in English, what it means, the buttons',
+        address: '?lang=es#line=4',
+        steps: [
+            // Orca 43 says every language with its one voice: it reads the
+            // page's lang, and passes it to no synthesizer.
+            { hear: [/^Línea 4 de 12\.?$/, /^El programa escribió: The new cell has value: 21\./,
+                /^Es decir: Se creó una celda nueva, que guarda 21\.$/] },
+            { keys: tabs(2), hear: [/^Primera línea push button/] },
+        ],
+    },
+    {
+        name: 'in Arabic, from #line=4: the step said in Arabic; Left, the next line, as the page reads right to left',
+        address: '?lang=ar#line=4',
+        steps: [
+            { hear: [/^السطر 4 من 12/] },
+            { keys: tabs(2), hear: [/^السطر الأول push button/] },
+            { keys: ['Insert+a'], hear: [/^Focus mode$/] },
+            { keys: ['Left'], hear: [/^السطر 5 من 12/] },
         ],
     },
     {

@@ -94,6 +94,7 @@ test('the zip\'s folder holds every file the site needs, and nothing else', () =
     assert.deepEqual(readdirSync(first).sort(),
         ['icon-192.png', 'icon-512.png', 'icon.svg', 'index.html', 'manifest.webmanifest', 'sw.js']);
     const manifest = JSON.parse(readFileSync(join(first, 'manifest.webmanifest'), 'utf8'));
+    assert.deepEqual([manifest.lang, manifest.dir], ['en', 'ltr'], 'the manifest says its language');
     for (const icon of manifest.icons) {
         assert.ok(readdirSync(first).includes(icon.src), `the manifest's icon ${icon.src} is there`);
     }
@@ -187,6 +188,14 @@ for (const engine_name of engines) {
                 await page.click('#run');
                 assert.match(await page.evaluate(() => location.search), /to=stray/);
                 assert.match(await text_of(page, 'memory-text'), /where no cell is/);
+                // Every language, offline too: Arabic, chosen from the menu.
+                await page.evaluate(() => {
+                    const select = document.getElementById('language');
+                    select.value = 'ar';
+                    select.dispatchEvent(new Event('change', { bubbles: true }));
+                });
+                await page.wait_for(() => document.documentElement.lang === 'ar' && document.documentElement.dir === 'rtl');
+                assert.equal(await text_of(page, 'stdout'), first_lines(10));
                 await page.screenshot(join(screenshots, 'chromium-offline.png'));
                 assert.deepEqual(served, [], 'the server was not asked');
                 const told = `online, a first visit: ${median(online).toFixed(1)} ms; offline, from the worker's cache: ` +

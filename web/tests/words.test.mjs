@@ -102,9 +102,9 @@ describe('the page\'s catalogs', () => {
             assert.deepEqual(catalog_faults(read(`${code}.json`), code, english), []);
         });
     }
-    test('every message of English\'s is used by the page', () => {
+    test('every message of English\'s is used by the page or its course', () => {
         const web = new URL('../', import.meta.url);
-        const page = [readFileSync(new URL('page.html', web), 'utf8'),
+        const page = [readFileSync(new URL('page.html', web), 'utf8'), readFileSync(new URL('course/runs.json', web), 'utf8'),
             ...readdirSync(web).filter((name) => name.endsWith('.mjs')).map((name) => readFileSync(new URL(name, web), 'utf8'))].join('\n');
         const unused = Object.keys(english).filter((key) => !page.includes(`"${key}"`) && !page.includes(`'${key}'`));
         assert.deepEqual(unused, []);
