@@ -45,6 +45,7 @@ import { insertion_check, normal_run, reports, source_at, transcript, transcript
 import { asks_for_fd_read, damaged } from './modules.mjs';
 import { outside_messages, pseudo_messages, with_catalog } from './pseudo.mjs';
 import { fields_of } from '../questions.mjs';
+import { words_of } from '../words.mjs';
 import { run as host_run } from '../wasi_host.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
@@ -2012,6 +2013,7 @@ const states = [
 const catalog_words = (code) => Object.fromEntries(Object.entries(JSON.parse(readFileSync(new URL(`../i18n/${code}.json`,
     import.meta.url), 'utf8'))).map(([key, { message }]) => [key, message]));
 const spanish = catalog_words('es');
+const catalog_file = (code) => JSON.parse(readFileSync(new URL(`../i18n/${code}.json`, import.meta.url), 'utf8'));
 // The page's words a reader meets, outside what is the program's own (an
 // element marked lang="en") and the licence, which stays as it is
 // written; with the drawing's, and what the live region says.
@@ -2225,6 +2227,75 @@ checks.push({
         assert.deepEqual(bypassing(printed.replace('Mirela Quonset', ''), 'es'), [], printed);
     },
 });
+
+// Numbers in the learner's own digits: in Arabic, Hindi and Persian
+// digits, the answers to lines 2 and 7 (the values line 7 writes too) are
+// the numbers they are: right, kept and printed as the program writes
+// them.
+for (const [code, digits] of [['ar', '٠١٢٣٤٥٦٧٨٩'], ['hi', '०१२३४५६७८९'], ['ar', '۰۱۲۳۴۵۶۷۸۹']]) {
+    const own_digits = (text) => text.replace(/\d/g, (digit) => digits[Number(digit)]);
+    checks.push({
+        name: `in ${code}, values typed in the digits ${digits.slice(0, 3)}…: right, and kept and printed in ASCII digits`,
+        origin: 'http', file: `celdemo.html?lang=${code}&mode=predict#line=2`, view: desktop,
+        async run(page) {
+            await page.click('#forget');
+            await page.click('#next');
+            for (const line of [2, 7]) {
+                await page.evaluate((line) => {
+                    location.hash = `#line=${line}`;
+                }, line);
+                await page.wait_for((line) => location.hash === `#line=${line}` &&
+                    !document.getElementById('prediction').hidden, line);
+                const given = Object.fromEntries(Object.entries(answer_of(line))
+                    .map(([name, value]) => [name, name.endsWith('.value') || name === 'output' ? own_digits(value) : value]));
+                await answer(page, given);
+                await page.click('#check');
+                await page.wait_for(() => document.getElementById('prediction').dataset.verdict === 'right');
+            }
+            const kept = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), kept_key));
+            const numbers = (values) => values.filter((value) => /^[-\d ]+$/.test(value ?? '')).sort();
+            assert.deepEqual([kept.steps[2][0], kept.steps[7][0]].map(numbers), [2, 7].map((line) => numbers(Object.values(answer_of(line)))));
+            const printed = await sheets_met(page);
+            assert.match(printed, /✓ 14 /);
+            assert.doesNotMatch(printed, new RegExp(`[${digits}]`));
+        },
+    });
+}
+
+// Paper in the languages of other scripts: the worksheet and its key
+// printed in Simplified Chinese, Hindi and Arabic, legible (its words
+// come back out of the PDF, in the fonts Debian gives each script), and
+// the saved drawing titled in the language.
+for (const [code, font] of [['zh-Hans', /DroidSansFallback/], ['hi', /Lohit-Devanagari/], ['ar', /DejaVuSans/]]) {
+    checks.push({
+        name: `in ${code}, the worksheet and its key printed legibly, and the saved drawing titled in ${code}`,
+        origin: 'http', file: `celdemo.html?lang=${code}&mode=predict&cut=14.next&to=null&after=9#line=1`, view: desktop,
+        cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
+        async run(page, { folder }) {
+            const say = words_of(catalog_file(code), code);
+            await page.click('#answer-key');
+            const pdf = join(folder, `worksheet-${code}.pdf`);
+            await page.pdf(pdf, 'A4');
+            const fonts = execFileSync('pdffonts', [pdf], { encoding: 'utf8' });
+            assert.match(fonts, font, fonts);
+            // Arabic comes out of a PDF a line at a time in the order it is
+            // drawn, its marks moved and lam-alef taken apart: its words,
+            // so read, not their order; Hindi's nukta letters come out
+            // decomposed.
+            const read = (text) => text.normalize('NFD').replace(/[\s\u202a-\u202e\u064b-\u0652]/g, '').replace(/لا|ال/g, '=');
+            const sheet = read(pdf_text(pdf, 1));
+            const title = say('paper.worksheet.title', { title: say('page.title') });
+            const wanted = code === 'ar' ? say('paper.ending').split(/\s+/).map((word) => word.replace(/[.?؟:]/g, ''))
+                : [title, say('paper.ending')];
+            for (const words of wanted) {
+                assert.ok(sheet.includes(read(words)), `"${words}" in:\n${sheet}`);
+            }
+            const file = await saved(page);
+            const svg = decodeURIComponent(file.href.slice('data:image/svg+xml;charset=utf-8,'.length));
+            assert.ok(svg.includes(`<title>${say('paper.drawing.before', { line: 1 })}</title>`), svg.slice(0, 400));
+        },
+    });
+}
 
 // No control, header or heading wider than its box, nor the page than
 // the screen, at 320 and 390 px, in each language and the longer
