@@ -26,12 +26,22 @@ export const say_list = (items) => new Intl.ListFormat(code, { type: 'conjunctio
 
 // KEY's message as pieces for an element to hold: its text, with each
 // placeholder whose value is an element, or an array of pieces, standing
-// as that value itself, in the message's order.
+// as that value itself, in the message's order. Nothing here needs a DOM
+// but an element given.
 export function say_pieces(key, values) {
     const held = Object.entries(values).filter(([, value]) => typeof value === 'object');
     const marked = Object.fromEntries(held.map(([name]) => [name, `\u0000${name}\u0000`]));
     const parts = say(key, { ...values, ...marked }).split(/\u0000(\w+)\u0000/);
-    return parts.flatMap((part, i) => (i % 2 === 0 ? [part] : values[part])).filter((part) => part !== '');
+    // An element the message places twice stands there twice: a copy of
+    // it the second time.
+    const placed = new Set();
+    const place = (value) => {
+        const copy = placed.has(value) ? value.cloneNode(true) : value;
+        placed.add(value);
+        return copy;
+    };
+    return parts.flatMap((part, i) => (i % 2 === 0 ? [part] : [values[part]].flat().map((value) => (typeof value === 'object'
+        ? place(value) : value)))).filter((part) => part !== '');
 }
 
 // `items`, texts or elements, as a list in the language's own way, in

@@ -2097,6 +2097,10 @@ checks.push({
         const form = await page.evaluate(() => document.getElementById('prediction').textContent.replace(/\s+/g, ' '));
         assert.match(form, /Los enlaces del programa/);
         assert.match(form, /incorrecto\. Después de la línea 2, head es /);
+        // A key the line of keys names twice is shown twice: Shift, and
+        // each arrow, with Shift and without.
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.shortcuts kbd')].map((kbd) => kbd.textContent)),
+            ['\u2192', '\u2190', 'Shift', '\u2192', 'Shift', '\u2190']);
         assert_spanish(await words_met(page));
         await choose(page, 'language', 'en');
         await page.wait_for(() => document.documentElement.lang === 'en');
@@ -2271,7 +2275,7 @@ for (const [code, font] of [['zh-Hans', /DroidSansFallback/], ['hi', /Lohit-Deva
         name: `in ${code}, the worksheet and its key printed legibly, and the saved drawing titled in ${code}`,
         origin: 'http', file: `celdemo.html?lang=${code}&mode=predict&cut=14.next&to=null&after=9#line=1`, view: desktop,
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
-        async run(page, { folder }) {
+        async run(page, { engine, folder }) {
             const say = words_of(catalog_file(code), code);
             await page.click('#answer-key');
             const pdf = join(folder, `worksheet-${code}.pdf`);
@@ -2280,14 +2284,17 @@ for (const [code, font] of [['zh-Hans', /DroidSansFallback/], ['hi', /Lohit-Deva
             assert.match(fonts, font, fonts);
             // Arabic comes out of a PDF a line at a time in the order it is
             // drawn, its marks moved and lam-alef taken apart: its words,
-            // so read, not their order; Hindi's nukta letters come out
-            // decomposed.
-            const read = (text) => text.normalize('NFD').replace(/[\s\u202a-\u202e\u064b-\u0652]/g, '').replace(/لا|ال/g, '=');
+            // so read, not their order, its letters in the forms drawn
+            // (Firefox); Hindi's nukta letters come out decomposed, and
+            // Firefox's PDF gives its conjuncts no text at all, so in
+            // Firefox Hindi is checked by its font alone.
+            const read = (text) => text.normalize('NFKC').normalize('NFD').replace(/[\s\u202a-\u202e\u064b-\u0652]/g, '')
+                .replace(/لا|ال/g, '=');
             const sheet = read(pdf_text(pdf, 1));
             const title = say('paper.worksheet.title', { title: say('page.title') });
             const wanted = code === 'ar' ? say('paper.ending').split(/\s+/).map((word) => word.replace(/[.?؟:]/g, ''))
                 : [title, say('paper.ending')];
-            for (const words of wanted) {
+            for (const words of engine === 'firefox' && code === 'hi' ? [] : wanted) {
                 assert.ok(sheet.includes(read(words)), `"${words}" in:\n${sheet}`);
             }
             const file = await saved(page);
@@ -2305,7 +2312,12 @@ const overflowing = (page) => page.evaluate(() => {
     const scrolled = '.console, .drawing, .table-box, pre';
     return [...document.querySelectorAll('button, select, label, h1, h2, summary, legend, th, .buttons, #progress')]
         .filter((element) => element.getClientRects().length > 0 && !element.closest(scrolled))
-        .filter((element) => element.scrollWidth > element.clientWidth + 1 || element.getBoundingClientRect().right > width + 0.5 ||
+        // An inline element has no width of its own to overflow, only its
+        // place on the screen; nor has a select, whose box clips the
+        // option it shows.
+        .filter((element) => (getComputedStyle(element).display !== 'inline' && element.tagName !== 'SELECT' &&
+            element.scrollWidth > element.clientWidth + 1) ||
+            element.getBoundingClientRect().right > width + 0.5 ||
             element.getBoundingClientRect().left < -0.5)
         .map((element) => `${element.tagName.toLowerCase()}#${element.id}: ${element.textContent.trim().slice(0, 40)}`)
         .concat(document.documentElement.scrollWidth > width ? [`the page, ${document.documentElement.scrollWidth} px`] : []);
