@@ -16,6 +16,8 @@ export const languages = [
 ];
 export const language_codes = languages.map(({ code }) => code);
 export const english = 'en';
+// Where this browser keeps the language chosen from the page's menu.
+export const kept_language_key = 'celdemo-language';
 
 // The page's language for a language tag from outside (a browser's, a
 // course's), or null where it has none of it: any Spanish is Spanish, any

@@ -33,10 +33,13 @@ import {
 } from './page_state.mjs';
 import { page_view } from './page_view.mjs';
 import { fill_page_words } from './page_words.mjs';
-import { choose_language, direction_of, english, language_codes } from './languages.mjs';
+import { choose_language, direction_of, english, kept_language_key } from './languages.mjs';
 import { say, speak } from './say.mjs';
 
 const element = (id) => document.getElementById(id);
+// The program is unpacked and compiled first, by the browser, beside the
+// rest of the page's work, which needs none of it.
+const unpacking = typeof WebAssembly === 'object' && typeof DecompressionStream === 'function' ? inlined_module() : null;
 
 // --- The language ----------------------------------------------------
 
@@ -52,11 +55,10 @@ async function catalog_of(code) {
     }
     return catalogs.get(code);
 }
-// Settled once the page's words are in the language it speaks at load,
-// two frames after they are written where they change: a screen reader
-// hears what the page says at load only once its own words have settled
-// (Orca, in Firefox, missed it once in four loads in Spanish, said just
-// after the words changed).
+// Settled once the page's words are in the language it speaks at load:
+// at once in English, in which the page is written; in another, two
+// frames after they are written. What is said at load waits for it
+// (page_view.mjs).
 let words_written;
 const language_settled = new Promise((resolve) => {
     words_written = resolve;
@@ -67,16 +69,6 @@ let language = english;
 let language_by = 'browser';
 let written_in = english;
 speak(catalogs.get(english), english);
-// A language chosen from the menu is kept in this browser, for a visit
-// that does not name one.
-const language_key = 'celdemo-language';
-const kept_language = () => {
-    try {
-        return localStorage.getItem(language_key);
-    } catch {
-        return null;
-    }
-};
 // Speaks language `code` from now on: in both scripts, the page's own
 // words and predict mode's form; the run shown is shown again by the
 // caller.
@@ -85,8 +77,15 @@ async function use_language(code) {
     speak(catalog, code);
     later?.speak(catalog, code);
     language = code;
-    document.documentElement.lang = code;
-    document.documentElement.dir = direction_of(code);
+    // Written only where it changes: the page's root, read again, is a new
+    // document to a screen reader (early.mjs).
+    const root = document.documentElement;
+    if (root.lang !== code) {
+        root.lang = code;
+    }
+    if (root.dir !== direction_of(code)) {
+        root.dir = direction_of(code);
+    }
     set_shortcuts(direction_of(code));
     if (written_in !== code) {
         fill_page_words(document);
@@ -95,9 +94,6 @@ async function use_language(code) {
     element('language').value = code;
     predict?.relabel();
 }
-// The program is unpacked and compiled first, by the browser, beside the
-// rest of the page's work, which needs none of it.
-const unpacking = typeof WebAssembly === 'object' && typeof DecompressionStream === 'function' ? inlined_module() : null;
 
 // Every button and select: disabled in the page as written, so that none
 // looks usable without this script.
@@ -540,7 +536,7 @@ element('language').addEventListener('change', async (event) => {
     const code = event.target.value;
     await use_language(code);
     try {
-        localStorage.setItem(language_key, code);
+        localStorage.setItem(kept_language_key, code);
     } catch {
         // Not kept: the address still names it.
     }
@@ -642,16 +638,12 @@ for (const [name, control] of Object.entries(choice_controls)) {
     control.value = default_choices[name];
 }
 
-// The language: the address's, else the one kept here, else the
-// browser's first that the page has (languages.mjs); a language the page
-// does not have, asked for, is English. Another than English is unpacked
-// (where the browser can), and its words written, before anything is
-// shown.
-const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
-const kept = asked === '' ? kept_language() : null;
-const chosen = choose_language({ asked, kept, browser: navigator.languages ?? [] });
-language_by = asked !== '' ? 'address' : language_codes.includes(kept) ? 'kept' : 'browser';
-if (chosen !== english && typeof DecompressionStream === 'function') {
+// The language, as the page's head wrote it on its root (early.mjs):
+// another than English is unpacked, and its words written, before
+// anything is shown.
+const chosen = document.documentElement.lang;
+language_by = document.documentElement.dataset.languageBy ?? 'browser';
+if (chosen !== english) {
     await use_language(chosen);
     after_frames(window, 2, words_written);
 } else {

@@ -227,6 +227,10 @@ export async function start_desktop(scratch) {
                 browser = start(process.env.CELDEMO_FIREFOX || 'firefox-esr', ['--no-remote', '--new-instance', '--profile', profile, url],
                     { env: { ...env, GNOME_ACCESSIBILITY: '1', MOZ_ENABLE_WAYLAND: '0' }, log: join(logs, `firefox-${children.length}.log`) });
             } else {
+                // Its offer to translate a page in another language than
+                // its own is its, not the page's, and is said over the page.
+                mkdirSync(join(profile, 'Default'), { recursive: true });
+                writeFileSync(join(profile, 'Default', 'Preferences'), JSON.stringify({ translate: { enabled: false } }));
                 browser = start(process.env.CELDEMO_CHROMIUM || '/usr/bin/chromium', [
                     `--user-data-dir=${profile}`, '--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check',
                     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--password-store=basic',

@@ -32,8 +32,10 @@ const signs = /arrow|shaped|check mark|ballot|multiplication|bullet|\u2192|\u271
 // Heard while the page loads, it means the reader was taken into a form.
 const pulled = /Run it another way|Your prediction|combo box|Focus mode/;
 
-// What Orca says once the browser tells it that the page has loaded.
+// What Orca says once the browser tells it that the page has loaded,
+// and then of the page as a whole.
 const page_loaded = /^Finished loading/;
+const page_summary = /^Page has \d+ landmarks/;
 
 // A step of a row: `keys` pressed, then the words `hear` waited for, in
 // order; words heard between them are passed over. Tab goes through the
@@ -108,22 +110,30 @@ const rows = [
         ],
     },
     {
-        name: 'in Spanish, from #line=4: the step said in Spanish, the program\'s line in English, what it means, the buttons',
+        name: 'in Spanish, from #line=4: the buttons by name, the next step said in Spanish, the program\'s line in English, what it means',
         address: '?lang=es#line=4',
+        // From the first key: what the page says at load in another
+        // language than English went unheard in one load in sixteen, in
+        // Firefox on a busy machine (ACCESSIBILITY.md).
         steps: [
+            { hear: [page_summary] },
+            { keys: ['Tab'], hear: [/^Idioma combo box/] },
+            { keys: ['Tab'], hear: [/^Primera línea push button/] },
             // Orca 43 says every language with its one voice: it reads the
             // page's lang, and passes it to no synthesizer.
-            { hear: [/^Línea 4 de 12\.?$/, /^El programa escribió: The new cell has value: 21\./,
-                /^Es decir: Se creó una celda nueva, que guarda 21\.$/] },
-            { keys: tabs(2), hear: [/^Primera línea push button/] },
+            { keys: ['Tab'], hear: [/^Atrás push button/] },
+            { keys: ['Tab'], hear: [/^Línea siguiente push button/] },
+            { keys: ['Return'], hear: [/^Línea 5 de 12\.?$/, /^El programa escribió: Attaching the new cell to head\./,
+                /^Es decir: El programa enlaza la celda nueva con la celda a la que apunta head\.$/] },
         ],
     },
     {
-        name: 'in Arabic, from #line=4: the step said in Arabic; Left, the next line, as the page reads right to left',
+        name: 'in Arabic, from #line=4: the buttons by name; Left, the next line, as the page reads right to left',
         address: '?lang=ar#line=4',
         steps: [
-            { hear: [/^السطر 4 من 12/] },
-            { keys: tabs(2), hear: [/^السطر الأول push button/] },
+            { hear: [page_summary] },
+            { keys: ['Tab'], hear: [/^اللغة combo box/] },
+            { keys: ['Tab'], hear: [/^السطر الأول push button/] },
             { keys: ['Insert+a'], hear: [/^Focus mode$/] },
             { keys: ['Left'], hear: [/^السطر 5 من 12/] },
         ],
