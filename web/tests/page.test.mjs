@@ -2311,7 +2311,10 @@ const overflowing = (page) => page.evaluate(() => {
     const width = document.documentElement.clientWidth;
     const scrolled = '.console, .drawing, .table-box, pre';
     return [...document.querySelectorAll('button, select, label, h1, h2, summary, legend, th, .buttons, #progress')]
-        .filter((element) => element.getClientRects().length > 0 && !element.closest(scrolled))
+        // What is there for the ear alone (a label clipped to a pixel) is
+        // not on the screen to overflow.
+        .filter((element) => element.getClientRects().length > 0 && !element.closest(scrolled) &&
+            (element.getBoundingClientRect().width > 1 || element.getBoundingClientRect().height > 1))
         // An inline element has no width of its own to overflow, only its
         // place on the screen; nor has a select, whose box clips the
         // option it shows.
