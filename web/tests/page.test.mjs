@@ -1998,7 +1998,7 @@ const states = [
         await page.evaluate(() => {
             location.hash = '#line=7';
         });
-        await page.wait_for(() => document.getElementById('progress').textContent.startsWith('Line 7 of 12: '));
+        await page.wait_for(() => location.hash === '#line=7' && !document.getElementById('prediction').hidden);
     }],
     ['predict-answered', async (page) => {
         await answer(page, { current: 'cell1', output: '14' });
@@ -2340,17 +2340,23 @@ for (const width of [320, 390]) {
     }
 }
 
-for (const [view_name, view] of views) {
+// In each other language, in light on a desktop, the states that show the
+// most of the page's words.
+const language_states = states.filter(([state]) => ['whole-run', 'line-8-cut', 'stopped', 'predict-asked', 'predict-answered']
+    .includes(state));
+for (const [view_name, view, language, seen] of [...views.map(([name, view]) => [name, view, 'en', states]),
+    ...['es', 'pt-BR', 'zh-Hans', 'hi', 'ar'].map((code) => ['desktop-light', { ...desktop, scheme: 'light' }, code, language_states])]) {
     checks.push({
         cannot: view.forced ? { firefox: 'puppeteer emulates forced colours over the DevTools protocol alone',
             webkit: 'WebKitWebDriver emulates no forced colours' } : undefined,
-        name: `axe: no violations and no sideways scroll, ${view_name}, in ${states.map(([state]) => state).join(', ')}`,
-        origin: 'http', file: 'celdemo.html', view,
+        name: `axe: no violations and no sideways scroll, ${view_name}${language === 'en' ? '' : ` in ${language}`}, in ${
+            seen.map(([state]) => state).join(', ')}`,
+        origin: 'http', file: language === 'en' ? 'celdemo.html' : `celdemo.html?lang=${language}`, view,
         async run(page, { shot, engine }) {
             // axe is added to the page from outside, as the driver runs a
             // script: the page's own policy allows no script but its own.
             await page.script(axe_source);
-            for (const [state, reach] of states) {
+            for (const [state, reach] of seen) {
                 await reach(page);
                 // Back to the top, where a learner's screenshot starts.
                 await page.evaluate(() => scrollTo(0, 0));
@@ -2362,12 +2368,12 @@ for (const [view_name, view] of views) {
                         passes: results.passes.length,
                     })));
                 assert.deepEqual(found.violations, [], state);
-                console.log(`# ${engine} axe ${view_name} ${state}: ${found.passes} rules passed, no violation`);
+                console.log(`# ${engine} axe ${view_name} ${language} ${state}: ${found.passes} rules passed, no violation`);
                 // Nothing of the page is wider than the screen but the
                 // consoles and the drawing, which scroll in their boxes.
                 const width = await page.evaluate(() => document.documentElement.scrollWidth);
                 assert.ok(width <= view.width, `${state}: the page is ${width} px wide on a ${view.width} px screen`);
-                await shot(`axe-${view_name}-${state}`);
+                await shot(`axe-${view_name}${language === 'en' ? '' : `-${language}`}-${state}`);
             }
         },
     });

@@ -145,6 +145,15 @@ describe('the language chosen', () => {
         };
         assert.deepEqual(Object.fromEntries(Object.keys(tags).map((tag) => [tag, language_for(tag)])), tags);
     });
+    // A button's name for the ear holds the words it shows (WCAG's Label
+    // in Name): a learner who says what they see reaches it.
+    test('in every language, the name of Go to the line holds the words it shows', () => {
+        const named = Object.fromEntries(language_codes.map((code) => {
+            const catalog = read(`${code}.json`);
+            return [code, catalog['to_line.label'].message.includes(catalog['to_line.text'].message)];
+        }));
+        assert.deepEqual(named, Object.fromEntries(language_codes.map((code) => [code, true])));
+    });
     test('every language the page lists has its catalog, and every catalog is listed', () => {
         const files = readdirSync(i18n).filter((name) => name.endsWith('.json')).map((name) => name.replace(/\.json$/, ''));
         assert.deepEqual([...files].sort(), [...language_codes].sort());
