@@ -10,6 +10,8 @@
 //
 //   node bench/first_drawing.mjs PAGE BASE_PAGE TOOLS [LOADS] [RUNS]
 //
+// PAGE and BASE_PAGE may end in a query (celdemo.html?lang=ar).
+//
 // TOOLS is the build tree's web-tools folder, where npm put puppeteer-core
 // (build/wasi/web-tools). bench/first-drawing.md keeps the figures and
 // how the base page is built.
@@ -57,7 +59,9 @@ async function load(path) {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 800 });
     await page.evaluateOnNewDocument(watch);
-    await page.goto(pathToFileURL(resolve(path)).href);
+    // A page's path may end in an address's query: celdemo.html?lang=ar.
+    const [file, query] = path.split(/\?(.*)/);
+    await page.goto(`${pathToFileURL(resolve(file)).href}${query === undefined ? '' : `?${query}`}`);
     await page.waitForFunction(() => performance.getEntriesByName('celdemo-transcript-shown').length > 0 &&
         window.celdemo_seen_at !== undefined);
     const times = await page.evaluate(() => ({

@@ -42,7 +42,7 @@ const { minify } = createRequire(join(tools, 'package.json'))('terser');
 // both, each keeping only what it uses.
 const import_line = /^import \{[^}]*\} from '\.\/([\w]+\.mjs)';\n/gm;
 const export_word = /^export (?=(async )?(function|const|class) )/gm;
-async function bundle(entry, { module = true } = {}) {
+async function bundle(entry) {
     const inlined = [];
     const inline = (name) => {
         for (const [, imported] of source(name).matchAll(import_line)) {
@@ -56,16 +56,12 @@ async function bundle(entry, { module = true } = {}) {
     if (inlined.length === 1) {
         throw new Error(`${entry} imports nothing: what it runs is missing`);
     }
-    // A classic script keeps its names to itself, in a function of its own.
-    const joined = inlined.map((name) => source(name).replace(import_line, '').replace(export_word, '')).join('\n');
-    const { code } = await minify(module ? joined : `(() => {\n${joined}\n})();`,
-        { module, compress: { passes: 2 }, format: { comments: false } });
+    const { code } = await minify(inlined.map((name) => source(name).replace(import_line, '').replace(export_word, '')).join('\n'),
+        { module: true, compress: { passes: 2 }, format: { comments: false } });
     return { code, inlined };
 }
 const first = await bundle('page.mjs');
-// The language written on the page's root before its body is read
-// (early.mjs), a classic script in its head.
-const early = `\n${(await bundle('early.mjs', { module: false })).code}\n`;
+
 const waiting = await bundle('later.mjs');
 // What later.mjs brings must stay out of the first script, or it is
 // compiled before the first drawing again; but for the words spoken
@@ -83,7 +79,7 @@ if (brought.length > 0) {
 const script = `\n//# allFunctionsCalledOnLoad\n${first.code}\n`;
 const later = `\n${waiting.code}\n`;
 const style = `\n${source('page.css')}`;
-for (const [name, text] of [['script', script], ['early script', early], ['later script', later], ['style', style]]) {
+for (const [name, text] of [['script', script], ['later script', later], ['style', style]]) {
     if (/<\/(script|style)/i.test(text)) {
         throw new Error(`the ${name} would end its element early`);
     }
@@ -94,7 +90,7 @@ const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').dige
 // else: `more` are what the site also needs.
 const policy_of = (more) => [
     "default-src 'none'",
-    `script-src ${hash(early)} ${hash(script)} ${hash(later)} 'wasm-unsafe-eval'`,
+    `script-src ${hash(script)} ${hash(later)} 'wasm-unsafe-eval'`,
     `style-src ${hash(style)}`,
     ...more,
     "base-uri 'none'",
@@ -168,7 +164,6 @@ const common = {
     LICENSE: escape_html(readFileSync(new URL('../LICENSE', here), 'utf8')),
     STYLE: style,
     SCRIPT: script,
-    EARLY: early,
     LATER: gzipSync(later, { level: 9 }).toString('base64'),
     MODULE: gzipSync(readFileSync(module_path), { level: 9 }).toString('base64'),
     SOURCE_NAME: escape_html(basename(source_path)),

@@ -64,7 +64,7 @@ const language_settled = new Promise((resolve) => {
     words_written = resolve;
 });
 // The language spoken, and the one the page's own words are written in;
-// what chose it: 'address', 'kept' (this browser) or 'browser'.
+// what chose it: 'address' or 'browser' (settle_language may change it).
 let language = english;
 let language_by = 'browser';
 let written_in = english;
@@ -77,8 +77,7 @@ async function use_language(code) {
     speak(catalog, code);
     later?.speak(catalog, code);
     language = code;
-    // Written only where it changes: the page's root, read again, is a new
-    // document to a screen reader (early.mjs).
+    // Written only where it changes.
     const root = document.documentElement;
     if (root.lang !== code) {
         root.lang = code;
@@ -482,17 +481,29 @@ function connect() {
     if (keeping !== null && launched !== null) {
         keeping.connect(launched);
         launched = null;
-        // The course's language, where nothing nearer chose one.
-        const course = keeping.course_language();
-        if (course !== '' && language_by === 'browser') {
-            const code = choose_language({ course, browser: navigator.languages ?? [] });
-            if (code !== language) {
-                use_language(code).then(() => {
-                    write_address();
-                    update({});
-                });
-            }
-        }
+        settle_language();
+    }
+}
+// The language chosen on this browser before, else the course's, where
+// the address names none: taken once the page is shown (the browser's
+// storage, read before, held the first drawing up by 60 ms in Chromium),
+// and spoken from then on where it is not the browser's.
+function settle_language() {
+    if (language_by === 'address') {
+        return;
+    }
+    let kept = null;
+    try {
+        kept = localStorage.getItem(kept_language_key);
+    } catch {
+        kept = null;
+    }
+    const code = choose_language({ kept, course: keeping.course_language(), browser: navigator.languages ?? [] });
+    if (code !== language) {
+        use_language(code).then(() => {
+            write_address();
+            update({});
+        });
     }
 }
 function keep_answers() {
@@ -638,11 +649,14 @@ for (const [name, control] of Object.entries(choice_controls)) {
     control.value = default_choices[name];
 }
 
-// The language, as the page's head wrote it on its root (early.mjs):
-// another than English is unpacked, and its words written, before
-// anything is shown.
-const chosen = document.documentElement.lang;
-language_by = document.documentElement.dataset.languageBy ?? 'browser';
+// The language: the address's, else the browser's first that the page
+// has (languages.mjs); a language the page does not have, asked for, is
+// English. Another than English is unpacked, and its words written,
+// before anything is shown. What this browser kept, and the course's
+// preference, are taken once the page is shown (settle_language).
+const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
+const chosen = typeof DecompressionStream === 'function' ? choose_language({ asked, browser: navigator.languages ?? [] }) : english;
+language_by = asked === '' ? 'browser' : 'address';
 if (chosen !== english) {
     await use_language(chosen);
     after_frames(window, 2, words_written);

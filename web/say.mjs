@@ -22,7 +22,9 @@ export const say = (key, values) => words(key, values);
 export const spoken = () => code;
 
 // `items` as a list in the language's own way: "a, b and c".
-export const say_list = (items) => new Intl.ListFormat(code, { type: 'conjunction' }).format(items.map(String));
+// One item is itself: the browser's list formatting is slow to start.
+export const say_list = (items) => (items.length === 1 ? String(items[0])
+    : new Intl.ListFormat(code, { type: 'conjunction' }).format(items.map(String)));
 
 // KEY's message as pieces for an element to hold: its text, with each
 // placeholder whose value is an element, or an array of pieces, standing

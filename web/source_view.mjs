@@ -2,7 +2,7 @@
 // its number as the compiler counts them, marked at each step with the
 // lines that ran, the write that ended the step's line or the line that
 // stopped the run, and the same said in words beside it.
-import { make } from './dom.mjs';
+import { after_frames, make } from './dom.mjs';
 import { say, say_list, say_pieces } from './say.mjs';
 import { failed_words } from './steps.mjs';
 
@@ -54,6 +54,27 @@ export function source_view(box, told, name) {
         }
     };
 
+    // The words, the first time once the first frame is painted: the
+    // browser's list formatting (Intl.ListFormat) takes 20-30 ms to start,
+    // which the first drawing need not wait for. A step shown before then
+    // has its own words.
+    let ready = false;
+    let due = null;
+    const tell = (words) => {
+        if (ready) {
+            told.replaceChildren(...words());
+            return;
+        }
+        if (due === null) {
+            after_frames(box.ownerDocument.defaultView, 1, () => {
+                ready = true;
+                told.replaceChildren(...due());
+                due = null;
+            });
+        }
+        due = words;
+    };
+
     const mark = (step, { ahead = false, explained = null } = {}) => {
         for (const marked of box.querySelectorAll('[data-mark], [data-explained], [aria-current]')) {
             marked.removeAttribute('data-mark');
@@ -63,7 +84,7 @@ export function source_view(box, told, name) {
         line(explained)?.setAttribute('data-explained', '');
         const marks = step?.marks;
         if (!marks) {
-            told.replaceChildren();
+            tell(() => []);
             return;
         }
         const failed = step.kind !== 'line';
@@ -76,24 +97,26 @@ export function source_view(box, told, name) {
         // reader names it.
         line(main)?.setAttribute('aria-current', 'step');
         const before = marks.ran.filter((ran) => ran !== main);
-        const words = [];
-        const values = { file: name, output: step.line };
-        if (main === null) {
-            words.push(say(failed ? 'source.no_line.report' : 'source.no_line'));
-        } else if (ahead) {
-            words.push(...say_pieces('source.will_write', { ...values, line: key('wrote', [main], true) }));
-        } else if (failed) {
-            words.push(...failed_words(step, key('failed', [main], true), name));
-        } else {
-            words.push(...say_pieces('source.wrote', { ...values, line: key('wrote', [main], true) }));
-        }
-        if (before.length > 0) {
-            words.push(' ', ...say_pieces(ahead ? 'source.before.ahead' : 'source.before', { lines: key('ran', before) }));
-        }
-        if (explained !== null) {
-            words.push(' ', ...say_pieces('source.explained', { line: key('explained', [explained], true) }));
-        }
-        told.replaceChildren(...words);
+        tell(() => {
+            const words = [];
+            const values = { file: name, output: step.line };
+            if (main === null) {
+                words.push(say(failed ? 'source.no_line.report' : 'source.no_line'));
+            } else if (ahead) {
+                words.push(...say_pieces('source.will_write', { ...values, line: key('wrote', [main], true) }));
+            } else if (failed) {
+                words.push(...failed_words(step, key('failed', [main], true), name));
+            } else {
+                words.push(...say_pieces('source.wrote', { ...values, line: key('wrote', [main], true) }));
+            }
+            if (before.length > 0) {
+                words.push(' ', ...say_pieces(ahead ? 'source.before.ahead' : 'source.before', { lines: key('ran', before) }));
+            }
+            if (explained !== null) {
+                words.push(' ', ...say_pieces('source.explained', { line: key('explained', [explained], true) }));
+            }
+            return words;
+        });
         // Where the lines stand is known once the page is laid out, which
         // the frame that shows the step does anyway: asking sooner would
         // lay it out before the first drawing is in the document.

@@ -2060,6 +2060,8 @@ for (const [why, file, browser, lang, problem] of [
         cannot: { webkit: 'WebDriver runs no script of the test\'s before the page\'s own' },
         async run(page) {
             await page.wait_for(() => document.getElementById('stdout').textContent !== '');
+            // What this browser kept is taken once the page is shown.
+            await page.wait_for((lang) => document.documentElement.lang === lang, lang);
             const shown = await page_language(page);
             const words = lang === 'es' ? spanish : catalog_words('en');
             assert.deepEqual({ ...shown, search: undefined },
