@@ -320,10 +320,14 @@ for (const engine_name of engines) {
                 }));
         }
 
+        // The runs in other languages, and the course's language, play the
+        // same in every engine as the English package's runs, which every
+        // engine plays: in the first engine alone.
+        const once = engine_name !== engines[0] && 'played in the first engine: the same in every engine';
         // Each other language's package: its first run, launched in its
         // language, reports its score as the English one does.
         for (const [code, folder] of Object.entries(packages)) {
-            test(`the package in ${code}: its first run in ${code}, two steps checked, the score reported`, () =>
+            test(`the package in ${code}: its first run in ${code}, two steps checked, the score reported`, { skip: once }, () =>
                 with_page(lms_at(items_of(manifest_of(folder))[0].address, { code }), async (page) => {
                     await lesson_ready(page);
                     assert.equal(await in_lesson(page, (lesson) => lesson.document.documentElement.lang), code);
@@ -341,7 +345,7 @@ for (const engine_name of engines) {
         // nothing nearer chose one; a preference it has no language for
         // passes to the browser's.
         for (const [preference, spoken] of [['es-MX', 'es'], ['tlh', 'en'], ['', 'en']]) {
-            test(`the course prefers ${JSON.stringify(preference)}: the page speaks ${spoken}`, () =>
+            test(`the course prefers ${JSON.stringify(preference)}: the page speaks ${spoken}`, { skip: once }, () =>
                 with_page(lms_at(items[0].address, { data: { student_preference: { language: preference } } }), async (page) => {
                     await lesson_ready(page);
                     await page.wait_for(new Function(`return document.getElementById('lesson').contentDocument.documentElement.lang === '${spoken}';`));

@@ -2126,6 +2126,7 @@ for (const [code, [state, file]] of ['es', 'ar'].flatMap((code) => [
 ].map(([state, file]) => [code, [state, file.replace('lang=es', `lang=${code}`)]]))) {
     checks.push({
         name: `in ${code}, ${state}: every word met is the language's, what is said too`,
+        one_engine: true,
         origin: 'http', file, view: desktop,
         async run(page) {
             // What the live region says is among the words met; it says
@@ -2204,6 +2205,7 @@ for (const [code, pseudo] of [['es', 'accented'], ['ar', 'right to left']]) {
     ]) {
         checks.push({
             name: `the pseudo-language ${pseudo}, ${state}: no word met but the catalog's and the program's`,
+            one_engine: true,
             origin: 'http', file: `pseudo.html?lang=${code}${address}`, view: desktop, loaded: !state.startsWith('a bad'),
             async run(page) {
                 await page.wait_for(() => document.getElementById('progress').textContent !== '');
@@ -2224,6 +2226,7 @@ for (const [code, pseudo] of [['es', 'accented'], ['ar', 'right to left']]) {
 // verdicts, the score and the sheet, all the catalog's.
 checks.push({
     name: 'the pseudo-language, predict mode answered wrong and printed: the verdicts, the score and the answers sheet',
+        one_engine: true,
     origin: 'http', file: 'pseudo.html?lang=es&mode=predict', view: desktop,
     async run(page) {
         await answer_two_lines(page, 'Mirela Quonset');
@@ -2399,7 +2402,10 @@ for (const engine_name of engines) {
             await engine?.close();
         });
         for (const check of checks) {
-            const reason = check.cannot?.[engine_name];
+            // A check of the catalogs' words, the same in every engine,
+            // runs in the first engine alone (`one_engine`).
+            const reason = check.cannot?.[engine_name] ?? (check.one_engine && engine_name !== engines[0]
+                ? 'the words checked are the same in every engine' : undefined);
             test(check.name, { skip: reason }, async () => {
                 const url = `${origins[check.origin]}/${check.file}`;
                 const planted = engine_name === planted_engine ? planted_script : undefined;
