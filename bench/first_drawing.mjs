@@ -28,18 +28,28 @@ const loads = Number(loads_text);
 const runs = Number(runs_text);
 const puppeteer = createRequire(join(resolve(tools), 'package.json'))('puppeteer-core');
 
-// Set before the page's own scripts: notes when the first cell is drawn,
-// or, with no drawing on the page, when the first text is written.
+// Set once the page is parsed, before its own scripts run (the document
+// is interactive before its module scripts run): notes when the first
+// cell is drawn, or, with no drawing on the page, when the first text is
+// written. It watches only the element that shows it: set on the whole
+// document from the start, its records of every node that the parser
+// made cost the load it measured some 55 ms, more on a larger page.
 const watch = () => {
-    const seen = () => document.querySelector('#drawing g.cell') !== null ||
-        (document.getElementById('drawing') === null && /\S/.test(document.getElementById('stdout')?.textContent ?? ''));
-    const observer = new MutationObserver(() => {
-        if (seen()) {
-            window.celdemo_seen_at = performance.now();
-            observer.disconnect();
+    document.addEventListener('readystatechange', () => {
+        if (document.readyState !== 'interactive') {
+            return;
         }
+        const drawing = document.getElementById('drawing');
+        const shown = drawing ?? document.getElementById('stdout');
+        const seen = () => (drawing !== null ? drawing.querySelector('g.cell') !== null : /\S/.test(shown.textContent));
+        const observer = new MutationObserver(() => {
+            if (seen()) {
+                window.celdemo_seen_at = performance.now();
+                observer.disconnect();
+            }
+        });
+        observer.observe(shown, { childList: true, subtree: true, characterData: true });
     });
-    observer.observe(document, { childList: true, subtree: true, characterData: true });
 };
 
 const median = (values) => {

@@ -25,7 +25,7 @@ import { basename, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { direction_of, english, language_codes, own_name } from './languages.mjs';
-import { forms_of, placeholders_of, words_of } from './words.mjs';
+import { forms_of, messages_in, placeholders_of, words_of } from './words.mjs';
 
 const [module_path, source_path, version, output, tools, site] = process.argv.slice(2);
 const here = new URL('.', import.meta.url);
@@ -110,7 +110,7 @@ const escape_attribute = (text) => escape_html(text).replace(/"/g, '&quot;');
 // page fills the same elements again in the language a reader chooses
 // (page_words.mjs).
 const catalog = JSON.parse(source('i18n/en.json'));
-const say = words_of(catalog, 'en');
+const say = words_of(messages_in(catalog), 'en');
 const with_words = /<(\w+)([^>]*?) data-words="([\w.]+)"([^>]*)>([\s\S]*?)<\/\1>/g;
 const slot = /<(\w+)[^>]*? data-slot="(\w+)"[^>]*>(?:[\s\S]*?<\/\1>)?/g;
 const words_attribute = / data-words-(\w+)="([^"]*)"/g;
@@ -144,19 +144,25 @@ function fill_words(html) {
 const page_template = fill_words(source('page.html'));
 
 // Each language's catalog, its messages alone (the notes are the
-// translators'): English's by key, read before the first view; each
-// other's in the order of English's keys, gzipped in base64, unpacked
-// when a reader chooses it (page.mjs). The menu lists each language in
-// its own name.
+// translators'), gzipped in base64: English's by key, unpacked before
+// the first view; each other's in the order of English's keys, unpacked
+// when a reader chooses it (page.mjs). A message that counts, but says
+// the same in each of its plural forms, is held as its one text: the page
+// then needs no plural rules for it (the browser's first take a
+// millisecond to make, and English's "Line 7 of 12", in every first view,
+// is one). The menu lists each language in its own name.
 const keys = Object.keys(catalog);
+const one_text = (message) => (typeof message !== 'string' && new Set(Object.values(message)).size === 1
+    ? Object.values(message)[0] : message);
 const messages_of = (code) => {
     const entries = JSON.parse(source(`i18n/${code}.json`));
-    return keys.map((key) => entries[key].message);
+    return keys.map((key) => one_text(entries[key].message));
 };
-const json_text = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
-const catalogs = language_codes.map((code) => (code === english
-    ? `<script type="application/json" id="words-${code}">${json_text(Object.fromEntries(keys.map((key, i) => [key, messages_of(code)[i]])))}</script>`
-    : `<script type="application/gzip" id="words-${code}">${gzipSync(json_text(messages_of(code)), { level: 9 }).toString('base64')}</script>`));
+const catalogs = language_codes.map((code) => {
+    const messages = messages_of(code);
+    const held = code === english ? Object.fromEntries(keys.map((key, i) => [key, messages[i]])) : messages;
+    return `<script type="application/gzip" id="words-${code}">${gzipSync(JSON.stringify(held), { level: 9 }).toString('base64')}</script>`;
+});
 const language_options = language_codes.map((code) => `<option value="${code}" lang="${code}" dir="${direction_of(code)}"` +
     `${code === english ? ' selected' : ''}>${escape_html(own_name(code))}</option>`);
 const common = {

@@ -43,15 +43,20 @@ const unpacking = typeof WebAssembly === 'object' && typeof DecompressionStream 
 
 // --- The language ----------------------------------------------------
 
-// Each language's catalog once read: English's, by key, as the page is
-// written in it; the others', their messages in the order of English's
-// keys, unpacked when first spoken (build_page.mjs).
-const english_messages = JSON.parse(element(`words-${english}`).textContent);
-const catalog_from = (messages) => Object.fromEntries(Object.keys(english_messages).map((key, i) => [key, { message: messages[i] }]));
-const catalogs = new Map([[english, catalog_from(Object.values(english_messages))]]);
+// Each language's catalog once read, all kept gzipped in the page
+// (build_page.mjs): English's, by key, unpacked beside the program, as
+// the first view needs both (read as text, its 20 KB cost the page's
+// reading 3.5 ms); the others', their messages in the order of English's
+// keys, unpacked when first spoken.
+const json_of = (bytes) => JSON.parse(new TextDecoder().decode(bytes));
+const english_unpacking = typeof DecompressionStream === 'function'
+    ? unpacked(`words-${english}`).then(json_of).catch(() => null) : Promise.resolve(null);
+const catalogs = new Map();
 async function catalog_of(code) {
     if (!catalogs.has(code)) {
-        catalogs.set(code, catalog_from(JSON.parse(new TextDecoder().decode(await unpacked(`words-${code}`)))));
+        const keys = Object.keys(catalogs.get(english));
+        const messages = json_of(await unpacked(`words-${code}`));
+        catalogs.set(code, Object.fromEntries(keys.map((key, i) => [key, messages[i]])));
     }
     return catalogs.get(code);
 }
@@ -68,7 +73,6 @@ const language_settled = new Promise((resolve) => {
 let language = english;
 let language_by = 'browser';
 let written_in = english;
-speak(catalogs.get(english), english);
 // Speaks language `code` from now on: in both scripts, the page's own
 // words and predict mode's form; the run shown is shown again by the
 // caller.
@@ -654,8 +658,15 @@ for (const [name, control] of Object.entries(choice_controls)) {
 // English. Another than English is unpacked, and its words written,
 // before anything is shown. What this browser kept, and the course's
 // preference, are taken once the page is shown (settle_language).
+// Where English's words cannot be unpacked, nothing else can be: the page
+// says so in the one message of them that the build wrote in it.
+const english_messages = await english_unpacking;
+if (english_messages !== null) {
+    catalogs.set(english, english_messages);
+}
+speak(english_messages ?? { 'problem.no_gzip': element('no-gzip').textContent }, english);
 const asked = read_choices(location.search).choices.lang || (new URLSearchParams(location.search).has('lang') ? english : '');
-const chosen = typeof DecompressionStream === 'function' ? choose_language({ asked, browser: navigator.languages ?? [] }) : english;
+const chosen = english_messages !== null ? choose_language({ asked, browser: navigator.languages ?? [] }) : english;
 language_by = asked === '' ? 'browser' : 'address';
 if (chosen !== english) {
     await use_language(chosen);
@@ -664,10 +675,10 @@ if (chosen !== english) {
     words_written();
 }
 
-if (typeof WebAssembly !== 'object') {
-    show_problem(say('problem.no_wasm'));
-} else if (typeof DecompressionStream !== 'function') {
+if (english_messages === null) {
     show_problem(say('problem.no_gzip'));
+} else if (typeof WebAssembly !== 'object') {
+    show_problem(say('problem.no_wasm'));
 } else {
     program = await unpacking;
     if (program === null) {

@@ -7,13 +7,22 @@ import { words_of } from './words.mjs';
 
 let words = null;
 let code = null;
+let lists = null;
 
-// From now on, the words of `catalog` ({ KEY: { message } }), in
-// language `language`.
-export function speak(catalog, language) {
-    words = words_of(catalog, language);
+// From now on, the words of `messages` ({ KEY: message }), in language
+// `language`.
+export function speak(messages, language) {
+    words = words_of(messages, language);
     code = language;
+    lists = null;
 }
+
+// The language's way of joining a list, made once it is needed: the
+// browser's first takes 20-30 ms to make.
+const list_format = () => {
+    lists ??= new Intl.ListFormat(code, { type: 'conjunction' });
+    return lists;
+};
 
 // KEY's message, its placeholders filled from `values` (words.mjs).
 export const say = (key, values) => words(key, values);
@@ -21,10 +30,10 @@ export const say = (key, values) => words(key, values);
 // The language spoken.
 export const spoken = () => code;
 
-// `items` as a list in the language's own way: "a, b and c".
-// One item is itself: the browser's list formatting is slow to start.
+// `items` as a list in the language's own way: "a, b and c". One item is
+// itself, and needs no list format made.
 export const say_list = (items) => (items.length === 1 ? String(items[0])
-    : new Intl.ListFormat(code, { type: 'conjunction' }).format(items.map(String)));
+    : list_format().format(items.map(String)));
 
 // KEY's message as pieces for an element to hold: its text, with each
 // placeholder whose value is an element, or an array of pieces, standing
@@ -50,7 +59,7 @@ export function say_pieces(key, values) {
 // pieces for an element to hold.
 export function list_pieces(items) {
     const marks = items.map((_, i) => `\u0000${i}\u0000`);
-    return new Intl.ListFormat(code, { type: 'conjunction' }).format(marks).split(/\u0000(\d+)\u0000/)
+    return list_format().format(marks).split(/\u0000(\d+)\u0000/)
         .map((part, i) => (i % 2 === 1 ? items[Number(part)] : part)).filter((part) => part !== '');
 }
 

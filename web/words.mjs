@@ -13,19 +13,30 @@ export const placeholders_of = (text) => [...text.matchAll(placeholder)].map(([,
 // text, or the text for each plural category ({ one, other, ... }).
 export const forms_of = (entry) => (typeof entry.message === 'string' ? [entry.message] : Object.values(entry.message));
 
-// The words of `catalog` in language `code`: say(KEY, VALUES) is KEY's
-// message with each placeholder replaced by VALUES' value of that name,
-// in the plural form that VALUES.count calls for where it counts. A key
-// the catalog lacks, or a placeholder given no value, is a fault of the
-// page's, and throws.
-export function words_of(catalog, code) {
-    const plural = new Intl.PluralRules(code);
+// A catalog's messages alone, by key: what the page holds of it (the
+// notes are the translators').
+export const messages_in = (catalog) => Object.fromEntries(Object.entries(catalog).map(([key, entry]) => [key, entry.message]));
+
+// The words of `messages` ({ KEY: message }, messages_in) in language
+// `code`: say(KEY, VALUES) is KEY's message with each placeholder
+// replaced by VALUES' value of that name, in the plural form that
+// VALUES.count calls for where it counts. A key the catalog lacks, or a
+// placeholder given no value, is a fault of the page's, and throws. The
+// language's plural rules are made when first needed: the browser's
+// first are slow to make, and the first view counts nothing in most
+// steps.
+export function words_of(messages, code) {
+    let plural = null;
     return (key, values = {}) => {
-        const entry = catalog[key];
-        if (entry === undefined) {
+        const message = messages[key];
+        if (message === undefined) {
             throw new Error(`no message ${key} in the ${code} catalog`);
         }
-        const text = typeof entry.message === 'string' ? entry.message : entry.message[plural.select(values.count)];
+        let text = message;
+        if (typeof message !== 'string') {
+            plural ??= new Intl.PluralRules(code);
+            text = message[plural.select(values.count)];
+        }
         return text.replace(placeholder, (_, name) => {
             if (!(name in values)) {
                 throw new Error(`message ${key} of the ${code} catalog was given no ${name}`);

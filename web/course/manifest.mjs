@@ -8,11 +8,11 @@
 //   node manifest.mjs RUNS VERSION OUTPUT [LANG]
 import { readFileSync, writeFileSync } from 'node:fs';
 
-import { words_of } from '../words.mjs';
+import { messages_in, words_of } from '../words.mjs';
 
 const [runs_path, version, output, language] = process.argv.slice(2);
 const { words: title_key, runs } = JSON.parse(readFileSync(runs_path, 'utf8'));
-const say = words_of(JSON.parse(readFileSync(new URL(`../i18n/${language ?? 'en'}.json`, import.meta.url), 'utf8')), language ?? 'en');
+const say = words_of(messages_in(JSON.parse(readFileSync(new URL(`../i18n/${language ?? 'en'}.json`, import.meta.url), 'utf8'))), language ?? 'en');
 const xml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
 for (const run of runs) {
     if (!/^\?[\w.=&-]+$/.test(run.address) || !run.address.includes('mode=predict')) {

@@ -3,5 +3,6 @@
 import { readFileSync } from 'node:fs';
 
 import { speak } from '../say.mjs';
+import { messages_in } from '../words.mjs';
 
-speak(JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8')), 'en');
+speak(messages_in(JSON.parse(readFileSync(new URL('../i18n/en.json', import.meta.url), 'utf8'))), 'en');

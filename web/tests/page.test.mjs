@@ -45,7 +45,7 @@ import { insertion_check, normal_run, reports, source_at, transcript, transcript
 import { asks_for_fd_read, damaged } from './modules.mjs';
 import { outside_messages, pseudo_messages, with_catalog } from './pseudo.mjs';
 import { fields_of } from '../questions.mjs';
-import { words_of } from '../words.mjs';
+import { messages_in, words_of } from '../words.mjs';
 import { run as host_run } from '../wasi_host.mjs';
 
 const require = createRequire(resolve(process.env.CELDEMO_WEB_TOOLS, 'package.json'));
@@ -531,18 +531,27 @@ for (const [file, message] of [['damaged.html', /damaged: it is not a WebAssembl
     });
 }
 
-checks.push({
-    name: 'a browser without WebAssembly is told so',
-    // As an old or locked-down browser is: no WebAssembly object at all.
-    origin: 'http', file: 'celdemo.html', view: { ...desktop, init: () => delete globalThis.WebAssembly }, loaded: false,
-    cannot: { webkit: 'WebDriver runs no script of the test\'s before the page\'s own' },
-    async run(page, { shot }) {
-        await page.wait_for(() => !document.getElementById('problem').hidden);
-        assert.match(await text_of(page, 'problem'), /cannot run WebAssembly/);
-        assert.equal(await text_of(page, 'stdout'), '');
-        await shot('problem-no-webassembly');
-    },
-});
+// As an old or locked-down browser is: no WebAssembly object at all, or
+// no DecompressionStream, without which the page can unpack neither the
+// program nor its words (it says so in the English that the build wrote
+// in it).
+for (const [lacks, init, said] of [
+    ['WebAssembly', () => delete globalThis.WebAssembly, /cannot run WebAssembly/],
+    ['DecompressionStream', () => delete globalThis.DecompressionStream, /^This browser cannot unpack the program, which the page carries gzipped\. A current browser can\.$/],
+]) {
+    checks.push({
+        name: `a browser without ${lacks} is told so`,
+        origin: 'http', file: 'celdemo.html', view: { ...desktop, init }, loaded: false,
+        cannot: { webkit: 'WebDriver runs no script of the test\'s before the page\'s own' },
+        async run(page, { shot }) {
+            await page.wait_for(() => !document.getElementById('problem').hidden);
+            assert.match(await text_of(page, 'problem'), said);
+            assert.equal(await text_of(page, 'stdout'), '');
+            assert.equal(await disabled(page, 'run'), true);
+            await shot(`problem-no-${lacks.toLowerCase()}`);
+        },
+    });
+}
 
 checks.push({
     name: 'the source shown is the file the module was compiled from, a line an element with its number',
@@ -2010,10 +2019,9 @@ const states = [
 // The page in another language: every word of its own from that
 // language's catalog, the program's own (its output, its source, its
 // names) as it is, and marked so.
-const catalog_words = (code) => Object.fromEntries(Object.entries(JSON.parse(readFileSync(new URL(`../i18n/${code}.json`,
-    import.meta.url), 'utf8'))).map(([key, { message }]) => [key, message]));
-const spanish = catalog_words('es');
 const catalog_file = (code) => JSON.parse(readFileSync(new URL(`../i18n/${code}.json`, import.meta.url), 'utf8'));
+const catalog_words = (code) => messages_in(catalog_file(code));
+const spanish = catalog_words('es');
 // The page's words a reader meets, outside what is the program's own (an
 // element marked lang="en") and the licence, which stays as it is
 // written; with the drawing's, and what the live region says.
@@ -2281,7 +2289,7 @@ for (const [code, font] of [['zh-Hans', /DroidSansFallback/], ['hi', /Lohit-Deva
         origin: 'http', file: `celdemo.html?lang=${code}&mode=predict&cut=14.next&to=null&after=9#line=1`, view: desktop,
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
         async run(page, { engine, folder }) {
-            const say = words_of(catalog_file(code), code);
+            const say = words_of(messages_in(catalog_file(code)), code);
             await page.click('#answer-key');
             const pdf = join(folder, `worksheet-${code}.pdf`);
             await page.pdf(pdf, 'A4');

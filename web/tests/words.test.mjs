@@ -9,7 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
 import { choose_language, language_codes, language_for } from '../languages.mjs';
-import { catalog_faults, words_of } from '../words.mjs';
+import { catalog_faults, messages_in, words_of } from '../words.mjs';
 
 const i18n = new URL('../i18n/', import.meta.url);
 const read = (name) => JSON.parse(readFileSync(new URL(name, i18n), 'utf8'));
@@ -36,11 +36,11 @@ describe('words', () => {
     ];
     for (const [words, code, key, values, said] of cases) {
         test(`${code} ${key} ${JSON.stringify(values)}`, () => {
-            assert.equal(words_of(words, code)(key, values), said);
+            assert.equal(words_of(messages_in(words), code)(key, values), said);
         });
     }
     test('a key the catalog lacks, or a placeholder given nothing, is the page\'s fault', () => {
-        const say = words_of(catalog, 'en');
+        const say = words_of(messages_in(catalog), 'en');
         assert.throws(() => say('source.title'), /no message source\.title in the en catalog/);
         assert.throws(() => say('source.heading'), /message source\.heading of the en catalog was given no file/);
     });
