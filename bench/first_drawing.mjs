@@ -1,11 +1,13 @@
 // How soon the page shows its first drawing, beside a page to compare it
 // with (the text-only page of acb1508, which shows the run's text and no
 // drawing), in headless Chromium from file://, each load in a fresh
-// context: two clocks, both from the start of the navigation. The page's
+// context: three clocks, all from the start of the navigation. The page's
 // own mark, `celdemo-transcript-shown`, set once the first step is shown;
-// and from outside, a MutationObserver that the test sets before any
-// script of the page's runs, noting when the drawing first holds a cell
-// (on a page with no drawing, when standard output first holds text).
+// from outside, a MutationObserver that the test sets once the page is
+// parsed, before any script of the page's runs, noting when the drawing
+// first holds a cell (on a page with no drawing, when standard output
+// first holds text); and when the frame that first shows it is painted,
+// its style and layout done: what a learner waits for.
 // Prints the median of each, and their ratio, for each run of LOADS loads.
 //
 //   node bench/first_drawing.mjs PAGE BASE_PAGE TOOLS [LOADS] [RUNS]
@@ -46,6 +48,16 @@ const watch = () => {
             if (seen()) {
                 window.celdemo_seen_at = performance.now();
                 observer.disconnect();
+                // The frame that shows it: its style, layout and paint
+                // run after the animation frame's callbacks, before the
+                // next task.
+                requestAnimationFrame(() => {
+                    const channel = new MessageChannel();
+                    channel.port1.onmessage = () => {
+                        window.celdemo_painted_at = performance.now();
+                    };
+                    channel.port2.postMessage(null);
+                });
             }
         });
         observer.observe(shown, { childList: true, subtree: true, characterData: true });
@@ -63,7 +75,7 @@ const browser = await puppeteer.launch({
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
         '--disable-sync'],
 });
-// One load of `path`: { mark, seen }, in milliseconds from navigation start.
+// One load of `path`: { mark, seen, painted }, in milliseconds from navigation start.
 async function load(path) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -73,9 +85,10 @@ async function load(path) {
     const [file, query] = path.split(/\?(.*)/);
     await page.goto(`${pathToFileURL(resolve(file)).href}${query === undefined ? '' : `?${query}`}`);
     await page.waitForFunction(() => performance.getEntriesByName('celdemo-transcript-shown').length > 0 &&
-        window.celdemo_seen_at !== undefined);
+        window.celdemo_painted_at !== undefined);
     const times = await page.evaluate(() => ({
         mark: performance.getEntriesByName('celdemo-transcript-shown')[0].startTime, seen: window.celdemo_seen_at,
+        painted: window.celdemo_painted_at,
     }));
     await context.close();
     return times;
@@ -93,13 +106,13 @@ try {
             page.push(await load(page_path));
             base.push(await load(base_path));
         }
-        const figures = Object.fromEntries(['mark', 'seen'].map((clock) => {
+        const figures = Object.fromEntries(['mark', 'seen', 'painted'].map((clock) => {
             const ours = median(page.map((times) => times[clock]));
             const theirs = median(base.map((times) => times[clock]));
             return [clock, { ours, theirs, ratio: ours / theirs }];
         }));
         console.log(`run ${run}, medians of ${loads} loads: ` + Object.entries(figures).map(([clock, { ours, theirs, ratio }]) =>
-            `${clock === 'mark' ? 'the page\'s mark' : 'seen from outside'} ${ours.toFixed(1)} ms against ` +
+            `${{ mark: 'the page\'s mark', seen: 'seen from outside', painted: 'painted' }[clock]} ${ours.toFixed(1)} ms against ` +
             `${theirs.toFixed(1)} ms, ${ratio.toFixed(2)}x`).join('; '));
     }
 } finally {
