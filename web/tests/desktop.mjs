@@ -21,7 +21,10 @@
 //                                                     counts as heard
 //   desktop.since(MARK)                               the utterances heard since
 //                                                     desktop.mark()
-//   await browser.close(); await desktop.close()
+//   await browser.close(); await desktop.close(KEEP) the scratch directory
+//                                                     removed, unless KEEP
+//                                                     (its logs, to read
+//                                                     after a failure)
 //
 // Every process is started in a process group of its own and ended by
 // that group's id, with whatever it started (the buses' daemons, the
@@ -240,9 +243,19 @@ export async function start_desktop(scratch) {
             started(browser);
             return { close: () => end(browser) };
         },
-        async close() {
+        async close(keep) {
             for (const child of children.reverse()) {
                 await end(child);
+            }
+            if (!keep) {
+                try {
+                    rmSync(scratch, { recursive: true, force: true });
+                } catch (error) {
+                    // Something outside the process groups may still hold a
+                    // folder of it (a portal's mount): the rows have been
+                    // heard all the same.
+                    process.stderr.write(`the scratch directory ${scratch} is left: ${error.message}\n`);
+                }
             }
         },
     };

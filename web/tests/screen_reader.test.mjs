@@ -150,11 +150,13 @@ const rows = [
 
 const heard_by_row = {};
 let desktop;
+// The desktop's scratch directory, with its logs, is kept where a row failed.
+let failed = false;
 before(async () => {
     desktop = await start_desktop(join(tmpdir(), `celdemo-screen-reader-${process.pid}`));
 });
 after(async () => {
-    await desktop?.close();
+    await desktop?.close(failed);
     if (process.env.CELDEMO_SCREEN_READER_HEARD) {
         writeFileSync(process.env.CELDEMO_SCREEN_READER_HEARD, `${JSON.stringify(heard_by_row, null, 1)}\n`);
     }
@@ -193,6 +195,9 @@ for (const engine of engines) {
                     for (const said of heard) {
                         assert.doesNotMatch(said, signs, `heard:\n${heard.join('\n')}`);
                     }
+                } catch (error) {
+                    failed = true;
+                    throw error;
                 } finally {
                     heard_by_row[`${engine}: ${row.name}`] ??= desktop.since(start).map((said) => said.text);
                     await browser.close();
