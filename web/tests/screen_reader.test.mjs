@@ -66,8 +66,12 @@ const rows = [
             { keys: ['shift+Tab'], hear: [/^First line push button/] },
             { keys: ['Return'], hear: [/^Line 1 of 12\.?$/, /^The program wrote: This program will create/] },
             // The page's own keys, on a button that stepping never turns
-            // off, once Orca passes keys to the page.
-            { keys: tabs(2), hear: [/^Standard error/, /^Go to the line that ran push button/] },
+            // off, once Orca passes keys to the page. A key at a time, each
+            // once its words are heard: Orca says nothing of a focus that
+            // has moved on before it took it, which a busy machine made
+            // of standard error's console once in Firefox.
+            { keys: ['Tab'], hear: [/^Standard error/] },
+            { keys: ['Tab'], hear: [/^Go to the line that ran push button/] },
             { keys: ['Insert+a'], hear: [/^Focus mode$/] },
             { keys: ['Right'], hear: [/^Line 2 of 12\.?$/] },
             { keys: ['shift+Right'], hear: [/^Line 12 of 12\.?$/] },
