@@ -2289,7 +2289,7 @@ for (const [code, font] of [['zh-Hans', /DroidSansFallback/], ['hi', /Lohit-Deva
         origin: 'http', file: `celdemo.html?lang=${code}&mode=predict&cut=14.next&to=null&after=9#line=1`, view: desktop,
         cannot: { webkit: 'WebKitWebDriver answers "unknown command" to a print' },
         async run(page, { engine, folder }) {
-            const say = words_of(messages_in(catalog_file(code)), code);
+            const say = words_of(catalog_words(code), code);
             await page.click('#answer-key');
             const pdf = join(folder, `worksheet-${code}.pdf`);
             await page.pdf(pdf, 'A4');
